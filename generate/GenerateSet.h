@@ -9,5 +9,6 @@ constexpr int kDescriptionField = 1003;
 
 // Turns the window's set name, author, description and row file values into a
 // set beside the executable: a folder with copies of the sound files and an
-// XML descriptor next to it. Reports the outcome in a message box. Returns 0.
-int GenerateSet(WindowOperations& window, SystemOperations& system);
+// XML descriptor next to it. Reports the outcome in a message box. True when
+// the whole set was written and its success reported.
+bool GenerateSet(WindowOperations& window, SystemOperations& system);

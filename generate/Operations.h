@@ -22,6 +22,8 @@ public:
                              MessageIcon icon) = 0;
 };
 
+enum class CopyResult { Copied, DestinationExists, Failed };
+
 // What set generation needs from the operating system. Paths use the
 // backslash as separator.
 class SystemOperations {
@@ -37,13 +39,19 @@ public:
     // The text with every character upper-cased as the file system does when
     // it compares names without regard to case.
     virtual std::u16string UpperCase(const std::u16string& text) = 0;
+    // Whether a file or a folder of that path exists.
+    virtual bool Exists(const std::u16string& path) = 0;
     // Fails when the folder exists already or cannot be made.
     virtual bool MakeFolder(const std::u16string& path) = 0;
-    // Copies, replacing an existing destination; false when it did not happen.
-    virtual bool CopySoundFile(const std::u16string& from, const std::u16string& to) = 0;
-    // A new, empty file opened for writing without sharing; nullopt on failure.
+    // Copies to a destination that must not exist yet; an existing one is
+    // never replaced. A partial copy this call created is removed again.
+    virtual CopyResult CopySoundFile(const std::u16string& from, const std::u16string& to) = 0;
+    // A new file, opened for writing without sharing; nullopt when it cannot be
+    // created or a file of that name exists already.
     virtual std::optional<FileHandle> CreateOutputFile(const std::u16string& path) = 0;
     // True only when every byte was written.
     virtual bool WriteBytes(FileHandle file, std::string_view bytes) = 0;
     virtual bool CloseOutputFile(FileHandle file) = 0;
+    // Deletes a file this program wrote; false when it is still there.
+    virtual bool RemoveFile(const std::u16string& path) = 0;
 };

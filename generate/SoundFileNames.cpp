@@ -10,19 +10,32 @@ SoundFileNames::Placement SoundFileNames::Place(const std::u16string& source,
             return {placed.fileName, false};
         }
     }
-    std::u16string name = fileName;
-    for (int number = 2; IsUsed(name); ++number) {
-        name = NumberedFileName(fileName, number);
-    }
-    m_placed.push_back({upperSource, name});
+    const std::u16string name = FreeName(fileName);
+    m_placed.push_back({upperSource, fileName, name});
     return {name, true};
+}
+
+std::u16string SoundFileNames::TakeNextName() {
+    Placed& last = m_placed.back();
+    m_taken.push_back(m_system.UpperCase(last.fileName));
+    last.fileName = FreeName(last.ownName);
+    return last.fileName;
+}
+
+std::u16string SoundFileNames::FreeName(const std::u16string& ownName) {
+    std::u16string name = ownName;
+    for (int number = 2; IsUsed(name); ++number) {
+        name = NumberedFileName(ownName, number);
+    }
+    return name;
 }
 
 bool SoundFileNames::IsUsed(const std::u16string& fileName) {
     const std::u16string upper = m_system.UpperCase(fileName);
-    return std::any_of(m_placed.begin(), m_placed.end(), [&](const Placed& placed) {
-        return m_system.UpperCase(placed.fileName) == upper;
+    const bool placed = std::any_of(m_placed.begin(), m_placed.end(), [&](const Placed& entry) {
+        return m_system.UpperCase(entry.fileName) == upper;
     });
+    return placed || std::find(m_taken.begin(), m_taken.end(), upper) != m_taken.end();
 }
 
 std::u16string NumberedFileName(const std::u16string& fileName, int number) {

@@ -42,25 +42,41 @@ std::u16string Win32SystemOperations::UpperCase(const std::u16string& text) {
     return mapped == length ? upper : text;
 }
 
+bool Win32SystemOperations::Exists(const std::u16string& path) {
+    return GetFileAttributesW(Wide(path)) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool Win32SystemOperations::MakeFolder(const std::u16string& path) {
     return CreateDirectoryW(Wide(path), nullptr) != FALSE;
 }
 
-bool Win32SystemOperations::CopySoundFile(const std::u16string& from, const std::u16string& to) {
-    if (CopyFileW(Wide(from), Wide(to), FALSE)) {
-        return true;
+CopyResult Win32SystemOperations::CopySoundFile(const std::u16string& from,
+                                                const std::u16string& to) {
+    // Never replace a file: the volume may fold two names together that we
+    // keep apart, and the first sound must survive.
+    if (Exists(to)) {
+        return CopyResult::DestinationExists;
+    }
+    if (CopyFileW(Wide(from), Wide(to), TRUE)) {
+        return CopyResult::Copied;
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+        return CopyResult::DestinationExists;
     }
     // Windows removes a partial copy itself, Wine does not: a copy cut short
     // by a full disk must neither look like a sound nor hold the space the
-    // remaining files need. Destinations are always new files in the new set
-    // folder, so nothing else is removed.
-    DeleteFileW(Wide(to));
-    return false;
+    // remaining files need. The destination did not exist before this call
+    // and the copy never replaces one, so what is there now is ours.
+    if (Exists(to)) {
+        DeleteFileW(Wide(to));
+    }
+    return CopyResult::Failed;
 }
 
 std::optional<SystemOperations::FileHandle> Win32SystemOperations::CreateOutputFile(
     const std::u16string& path) {
-    const HANDLE file = CreateFileW(Wide(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    const HANDLE file = CreateFileW(Wide(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return std::nullopt;
@@ -77,4 +93,8 @@ bool Win32SystemOperations::WriteBytes(FileHandle file, std::string_view bytes) 
 
 bool Win32SystemOperations::CloseOutputFile(FileHandle file) {
     return CloseHandle(AsHandle(file));
+}
+
+bool Win32SystemOperations::RemoveFile(const std::u16string& path) {
+    return DeleteFileW(Wide(path)) != FALSE;
 }

@@ -5,6 +5,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "generate/GenerateSet.h"
+#include "generate/SoundFileNames.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestSystem.h"
@@ -13,8 +14,14 @@
 
 namespace {
 
+std::u16string SetExistsMessage(const std::u16string& name) {
+    return u"Zestaw „" + name +
+           u"” już istnieje w folderze programu. Podaj inną nazwę albo usuń lub przenieś "
+           u"istniejący zestaw.";
+}
+
 constexpr char16_t kFolderMessage[] =
-    u"Program nie mógł utworzyć katalogu docelowego (prawopodobnie nie ma uprawnień). "
+    u"Program nie mógł utworzyć katalogu docelowego (prawdopodobnie nie ma uprawnień). "
     u"Spróbuj przenieść aplikację do innego katalogu i uruchom ją ponownie.";
 
 // The descriptor for 32 rows, built here by hand: values already escaped.
@@ -50,7 +57,7 @@ protected:
 
     void Generate(const std::u16string& name, SystemOperations* system = nullptr) {
         m_window.fields[kSetNameField] = name;
-        EXPECT_EQ(GenerateSet(m_window, system ? *system : m_system), 0);
+        m_generated = GenerateSet(m_window, system ? *system : m_system);
     }
 
     void ExpectOneMessage(const std::u16string& text, const std::u16string& caption,
@@ -59,6 +66,8 @@ protected:
         EXPECT_EQ(m_window.messages[0].text, text);
         EXPECT_EQ(m_window.messages[0].caption, caption);
         EXPECT_EQ(m_window.messages[0].icon, icon);
+        // Success is reported to the caller exactly when the user is told.
+        EXPECT_EQ(m_generated, icon == MessageIcon::Information);
     }
 
     void ExpectSuccess() {
@@ -103,6 +112,7 @@ protected:
     std::u16string m_sounds;
     TestSystem m_system;
     RecordingWindow m_window;
+    bool m_generated = false;
 };
 
 TEST_F(GenerateSetTest, WorkedExampleMatchesTheGoldenFile) {
@@ -149,16 +159,47 @@ TEST_F(GenerateSetTest, EmptyNameIsRefusedAndNothingChanges) {
     EXPECT_TRUE(FolderContents(m_apps).empty());
 }
 
-TEST_F(GenerateSetTest, ExistingFolderIsRefusedAndLeftAlone) {
-    WriteBytesTo(m_apps + u"___\\keep.wav", "old");
+TEST_F(GenerateSetTest, ExistingSetIsNamedAndNothingIsWritten) {
+    // Whatever of an earlier set stands beside the program under the
+    // sanitized name: its folder, a file in the folder's place, its
+    // descriptor (its folder removed), or a folder in the descriptor's place.
+    const struct {
+        const char* what;
+        std::u16string file;    // relative to the program folder; empty: none
+        std::u16string folder;  // likewise
+    } cases[] = {
+        {"folder", u"", u"___"},
+        {"file where the folder goes", u"___", u""},
+        {"descriptor without folder", u"___.xml", u""},
+        {"folder where the descriptor goes", u"", u"___.xml"},
+    };
     m_window.rows[0] = Sound(u"a.wav", "new");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder apps;
+        TestSystem system(apps.Path() + u"\\maker.exe");
+        if (!c.file.empty()) {
+            WriteBytesTo(apps.Path() + u"\\" + c.file, "earlier set");
+        }
+        if (!c.folder.empty()) {
+            WriteBytesTo(apps.Path() + u"\\" + c.folder + u"\\keep.wav", "old");
+        }
+        const auto before = FolderContents(apps.Path());
+        m_window.messages.clear();
 
-    Generate(u"!!!");
+        Generate(u"!!!", &system);
 
-    ExpectOneMessage(kFolderMessage, u"Błąd", MessageIcon::Error);
-    EXPECT_EQ(m_window.fields[kSetNameField], u"___");
-    EXPECT_EQ(FolderContents(m_apps + u"___"), std::vector<std::u16string>{u"keep.wav"});
-    EXPECT_FALSE(Exists(m_apps + u"___.xml"));
+        ExpectOneMessage(SetExistsMessage(u"___"), u"Błąd", MessageIcon::Error);
+        EXPECT_EQ(m_window.fields[kSetNameField], u"___");
+        EXPECT_EQ(FolderContents(apps.Path()), before);
+        if (!c.file.empty()) {
+            EXPECT_EQ(ReadBytes(apps.Path() + u"\\" + c.file), "earlier set");
+        }
+        if (!c.folder.empty()) {
+            EXPECT_EQ(FolderContents(apps.Path() + u"\\" + c.folder),
+                      std::vector<std::u16string>{u"keep.wav"});
+        }
+    }
 }
 
 TEST_F(GenerateSetTest, FolderThatCannotBeMadeIsReported) {
@@ -254,12 +295,12 @@ TEST_F(GenerateSetTest, FailedCopiesAreReportedAndTheRestIsStillWritten) {
 }
 
 TEST_F(GenerateSetTest, DescriptorThatCannotBeCreatedIsReportedAfterTheCopies) {
-    // A folder standing where the descriptor goes.
-    std::filesystem::create_directories(NativePath(m_apps + u"blocked.xml"));
     m_window.rows[0] = m_sounds + u"missing.wav";
     m_window.rows[1] = Sound(u"ok.wav", "ok");
+    FailingSystem failing(m_system);
+    failing.failCreate = true;
 
-    Generate(u"blocked");
+    Generate(u"blocked", &failing);
 
     ExpectOneMessage(u"Nie udało się skopiować plików:\n" + m_sounds +
                          u"missing.wav\n\nNie udało się zapisać pliku opisu zestawu:\n" + m_apps +
@@ -283,7 +324,48 @@ TEST_F(GenerateSetTest, IncompleteDescriptorWritesAreReported) {
         Generate(name, &failing);
         ExpectOneMessage(u"Nie udało się zapisać pliku opisu zestawu:\n" + m_apps + name + u".xml",
                          u"Błąd", MessageIcon::Error);
+        // Half a descriptor is not left for the plug-in to read.
+        EXPECT_FALSE(Exists(m_apps + name + u".xml"));
+        EXPECT_EQ(failing.removed, std::vector<std::u16string>{m_apps + name + u".xml"});
     }
+}
+
+TEST_F(GenerateSetTest, DestinationTheVolumeHoldsAlreadyGetsTheNextNumber) {
+    // Names we keep apart that the volume folds together: the second sound
+    // finds its own name and its first numbered name taken; the third finds
+    // its own name taken by then.
+    m_window.rows[0] = Sound(u"one\\a.wav", "first");
+    m_window.rows[1] = Sound(u"two\\b.wav", "second");
+    m_window.rows[2] = Sound(u"two\\b_2.wav", "own name b_2");
+    FailingSystem folding(m_system);
+    folding.takenDestinations = {m_apps + u"fold\\b.wav", m_apps + u"fold\\b_2.wav"};
+
+    Generate(u"fold", &folding);
+
+    ExpectSuccess();
+    const std::map<unsigned, std::string> files = {
+        {0, "fold\\a.wav"}, {1, "fold\\b_3.wav"}, {2, "fold\\b_2_2.wav"}};
+    EXPECT_EQ(ReadBytes(m_apps + u"fold.xml"), ExpectedDescriptor("", "", files));
+    EXPECT_EQ(ReadBytes(m_apps + u"fold\\a.wav"), "first");
+    EXPECT_EQ(ReadBytes(m_apps + u"fold\\b_3.wav"), "second");
+    EXPECT_EQ(ReadBytes(m_apps + u"fold\\b_2_2.wav"), "own name b_2");
+    EXPECT_EQ(FolderContents(m_apps + u"fold").size(), 3u);
+}
+
+TEST_F(GenerateSetTest, DestinationThatStaysTakenIsReportedAsAFailedCopy) {
+    const std::u16string source = Sound(u"c.wav", "c");
+    m_window.rows[0] = source;
+    FailingSystem folding(m_system);
+    folding.takenDestinations.push_back(m_apps + u"full\\c.wav");
+    for (int number = 2; number <= 101; ++number) {
+        folding.takenDestinations.push_back(m_apps + u"full\\" +
+                                            NumberedFileName(u"c.wav", number));
+    }
+
+    Generate(u"full", &folding);
+
+    ExpectOneMessage(u"Nie udało się skopiować plików:\n" + source, u"Błąd", MessageIcon::Error);
+    EXPECT_EQ(folding.copies, 101);
 }
 
 TEST_F(GenerateSetTest, CopyFailureTheFileSystemCannotShowIsReported) {
@@ -297,18 +379,40 @@ TEST_F(GenerateSetTest, CopyFailureTheFileSystemCannotShowIsReported) {
               ExpectedDescriptor("", "", {{0, "copyfail\\x.wav"}}));
 }
 
-TEST_F(GenerateSetTest, DescriptorLeftFromAnEarlierSetIsReplaced) {
-    WriteBytesTo(m_apps + u"again.xml", std::string(5000, 'x'));
-    Generate(u"again");
-    ExpectSuccess();
-    EXPECT_EQ(ReadBytes(m_apps + u"again.xml"), ExpectedDescriptor("", "", {}));
+TEST_F(GenerateSetTest, SecondRunWithTheSameNameNamesTheExistingSet) {
+    m_window.rows[0] = Sound(u"a.wav", "a");
+    Generate(u"twice");
+    const std::string first = ReadBytes(m_apps + u"twice.xml");
+    m_window.messages.clear();
+    m_window.rows[0] = Sound(u"other\\a.wav", "another a");
+
+    Generate(u"twice");
+
+    ExpectOneMessage(SetExistsMessage(u"twice"), u"Błąd", MessageIcon::Error);
+    EXPECT_EQ(ReadBytes(m_apps + u"twice.xml"), first);
+    EXPECT_EQ(ReadBytes(m_apps + u"twice\\a.wav"), "a");
+    EXPECT_EQ(FolderContents(m_apps + u"twice"), std::vector<std::u16string>{u"a.wav"});
 }
 
-TEST_F(GenerateSetTest, SecondRunWithTheSameNameFailsAtTheFolder) {
-    Generate(u"twice");
-    m_window.messages.clear();
-    Generate(u"twice");
-    ExpectOneMessage(kFolderMessage, u"Błąd", MessageIcon::Error);
+// The real copy and create of this platform never replace a file.
+TEST_F(GenerateSetTest, SystemNeverReplacesAFile) {
+    const std::u16string source = Sound(u"src.wav", "source");
+    const std::u16string existing = m_apps + u"there.wav";
+    WriteBytesTo(existing, "keep me");
+
+    EXPECT_EQ(m_system.CopySoundFile(source, existing), CopyResult::DestinationExists);
+    EXPECT_EQ(m_system.CopySoundFile(m_sounds + u"missing.wav", existing),
+              CopyResult::DestinationExists);
+    EXPECT_EQ(ReadBytes(existing), "keep me");
+    EXPECT_FALSE(m_system.CreateOutputFile(existing).has_value());
+    EXPECT_EQ(ReadBytes(existing), "keep me");
+
+    // A copy that fails leaves nothing behind where nothing was.
+    EXPECT_EQ(m_system.CopySoundFile(m_sounds + u"missing.wav", m_apps + u"new.wav"),
+              CopyResult::Failed);
+    EXPECT_FALSE(Exists(m_apps + u"new.wav"));
+    EXPECT_EQ(m_system.CopySoundFile(source, m_apps + u"new.wav"), CopyResult::Copied);
+    EXPECT_EQ(ReadBytes(m_apps + u"new.wav"), "source");
 }
 
 }  // namespace

@@ -21,19 +21,30 @@ std::u16string PosixSystemOperations::UpperCase(const std::u16string& text) {
     return upper;
 }
 
+bool PosixSystemOperations::Exists(const std::u16string& path) {
+    struct stat info;
+    return lstat(NativePath(path).c_str(), &info) == 0;
+}
+
 bool PosixSystemOperations::MakeFolder(const std::u16string& path) {
     return mkdir(NativePath(path).c_str(), 0777) == 0;
 }
 
-bool PosixSystemOperations::CopySoundFile(const std::u16string& from, const std::u16string& to) {
+CopyResult PosixSystemOperations::CopySoundFile(const std::u16string& from,
+                                                const std::u16string& to) {
+    if (Exists(to)) {
+        return CopyResult::DestinationExists;
+    }
     std::error_code error;
-    return std::filesystem::copy_file(NativePath(from), NativePath(to),
-                                      std::filesystem::copy_options::overwrite_existing, error);
+    if (std::filesystem::copy_file(NativePath(from), NativePath(to), error)) {
+        return CopyResult::Copied;
+    }
+    return error == std::errc::file_exists ? CopyResult::DestinationExists : CopyResult::Failed;
 }
 
 std::optional<SystemOperations::FileHandle> PosixSystemOperations::CreateOutputFile(
     const std::u16string& path) {
-    const int file = open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int file = open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (file < 0) {
         return std::nullopt;
     }
@@ -47,4 +58,8 @@ bool PosixSystemOperations::WriteBytes(FileHandle file, std::string_view bytes) 
 
 bool PosixSystemOperations::CloseOutputFile(FileHandle file) {
     return close(static_cast<int>(file)) == 0;
+}
+
+bool PosixSystemOperations::RemoveFile(const std::u16string& path) {
+    return unlink(NativePath(path).c_str()) == 0;
 }

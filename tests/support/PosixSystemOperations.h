@@ -9,9 +9,11 @@ public:
     std::u16string ProgramPath() override { return u""; }
     bool IsLetterOrDigit(char16_t unit) override;
     std::u16string UpperCase(const std::u16string& text) override;
+    bool Exists(const std::u16string& path) override;
     bool MakeFolder(const std::u16string& path) override;
-    bool CopySoundFile(const std::u16string& from, const std::u16string& to) override;
+    CopyResult CopySoundFile(const std::u16string& from, const std::u16string& to) override;
     std::optional<FileHandle> CreateOutputFile(const std::u16string& path) override;
     bool WriteBytes(FileHandle file, std::string_view bytes) override;
     bool CloseOutputFile(FileHandle file) override;
+    bool RemoveFile(const std::u16string& path) override;
 };

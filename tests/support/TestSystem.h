@@ -32,24 +32,38 @@ public:
     explicit FailingSystem(SystemOperations& real) : m_real(real) {}
 
     std::vector<std::u16string> failingCopies;  // sources whose copy fails
-    bool failWrites = false;                    // every write stores half its bytes
+    // Destinations the volume says exist already, as a volume does that folds
+    // together names which differ to us.
+    std::vector<std::u16string> takenDestinations;
+    bool failCreate = false;  // the descriptor cannot be created
+    bool failWrites = false;  // every write stores half its bytes
     bool failClose = false;
-    int copies = 0;  // copies attempted
+    int copies = 0;                       // copies attempted
+    std::vector<std::u16string> removed;  // files removed through RemoveFile
 
     std::u16string ProgramPath() override { return m_real.ProgramPath(); }
     bool IsLetterOrDigit(char16_t unit) override { return m_real.IsLetterOrDigit(unit); }
     std::u16string UpperCase(const std::u16string& text) override { return m_real.UpperCase(text); }
+    bool Exists(const std::u16string& path) override { return m_real.Exists(path); }
     bool MakeFolder(const std::u16string& path) override { return m_real.MakeFolder(path); }
-    bool CopySoundFile(const std::u16string& from, const std::u16string& to) override {
+    CopyResult CopySoundFile(const std::u16string& from, const std::u16string& to) override {
         ++copies;
+        for (const auto& taken : takenDestinations) {
+            if (taken == to) {
+                return CopyResult::DestinationExists;
+            }
+        }
         for (const auto& failing : failingCopies) {
             if (failing == from) {
-                return false;
+                return CopyResult::Failed;
             }
         }
         return m_real.CopySoundFile(from, to);
     }
     std::optional<FileHandle> CreateOutputFile(const std::u16string& path) override {
+        if (failCreate) {
+            return std::nullopt;
+        }
         return m_real.CreateOutputFile(path);
     }
     bool WriteBytes(FileHandle file, std::string_view bytes) override {
@@ -62,6 +76,10 @@ public:
     bool CloseOutputFile(FileHandle file) override {
         const bool closed = m_real.CloseOutputFile(file);
         return closed && !failClose;
+    }
+    bool RemoveFile(const std::u16string& path) override {
+        removed.push_back(path);
+        return m_real.RemoveFile(path);
     }
 
 private:
