@@ -41,3 +41,8 @@ void ShowMessageBox(HWND owner, const std::u16string& text, const std::u16string
     const UINT style = MB_OK | (icon == MessageIcon::Error ? MB_ICONERROR : MB_ICONINFORMATION);
     MessageBoxW(owner, Wide(text), Wide(caption), style);
 }
+
+bool AskYesNo(HWND owner, const std::u16string& text, const std::u16string& caption) {
+    const UINT style = MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2;
+    return MessageBoxW(owner, Wide(text), Wide(caption), style) == IDYES;
+}

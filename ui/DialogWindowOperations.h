@@ -25,3 +25,7 @@ private:
 // A modal message box owned by the window, with an OK button only.
 void ShowMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
                     MessageIcon icon);
+
+// A modal question owned by the window with the warning icon and the buttons
+// Tak/Nie, "Nie" the default. True when the user answers "Tak".
+bool AskYesNo(HWND owner, const std::u16string& text, const std::u16string& caption);

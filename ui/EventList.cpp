@@ -52,15 +52,18 @@ void InsertRow(HWND list, unsigned index) {
 
 }  // namespace
 
-HWND InitEventList(HWND dialog, ThemeFacts& themeFacts) {
+HWND InitEventList(HWND dialog, ThemeFacts& themeFacts, int dpi) {
     const HWND list = GetDlgItem(dialog, IDC_EVENTS);
+    // One row at a time, and the chosen row stays marked while the source box
+    // or a button has the focus, so the user sees which event will change.
     const LONG_PTR style = GetWindowLongPtrW(list, GWL_STYLE);
-    if ((style & LVS_SINGLESEL) == 0) {
-        SetWindowLongPtrW(list, GWL_STYLE, style | LVS_SINGLESEL);
+    const LONG_PTR wanted = style | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+    if (wanted != style) {
+        SetWindowLongPtrW(list, GWL_STYLE, wanted);
     }
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    InsertColumn(list, 0, L"Typ", 200);
-    InsertColumn(list, 1, L"Plik", 600);
+    InsertColumn(list, 0, L"Typ", ScaleForDpi(kTypeColumnWidth, dpi));
+    InsertColumn(list, 1, L"Plik", ScaleForDpi(kFileColumnWidth, dpi));
     SendMessageW(list, LVM_ENABLEGROUPVIEW, TRUE, 0);
     if (WantsExplorerStyle(themeFacts)) {
         ApplyExplorerStyle(list);
@@ -79,6 +82,20 @@ HWND InitEventList(HWND dialog, ThemeFacts& themeFacts) {
     }
     SendMessageW(source, CB_SETCURSEL, 0, 0);
     return list;
+}
+
+int ScaleForDpi(int pixelsAt96, int dpi) {
+    return dpi > 0 ? MulDiv(pixelsAt96, dpi, 96) : pixelsAt96;
+}
+
+int ReadScreenDpi() {
+    const HDC screen = GetDC(nullptr);
+    if (screen == nullptr) {
+        return 96;
+    }
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi;
 }
 
 int SelectedRow(HWND list) {

@@ -4,19 +4,22 @@
 #include "generate/Win32SystemOperations.h"
 #include "ui/ExplorerStyle.h"
 #include "ui/MainDialog.h"
+#include "ui/ProgramWindow.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    RegisterControlClasses();
     // The shell's file dialog is a component object and needs the library on
     // this thread.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    int exitCode = 0;
     {
         Win32SystemOperations system;
         SystemThemeFacts themeFacts;
         MainDialog dialog(system, ReadWindowsVersion, themeFacts);
-        dialog.DoModal(GetActiveWindow());
+        exitCode = RunProgramWindow(dialog);
     }
     if (SUCCEEDED(com)) {
         CoUninitialize();
     }
-    return 0;
+    return exitCode;
 }

@@ -17,6 +17,10 @@ constexpr char16_t kNothingToAssign[] =
     u"Musisz zaznaczyć na liście element do którego chcesz przypisać plik!";
 constexpr char16_t kNothingToClear[] =
     u"Musisz zaznaczyć na liście element w którym chcesz usunąć plik!";
+constexpr char16_t kQuestionCaption[] = u"Tonvaro";
+constexpr char16_t kCloseWithUnsavedWork[] =
+    u"Przypisania i pola, które nie zostały zapisane w zestawie, zostaną utracone. "
+    u"Zamknąć program?";
 
 constexpr ResizeEntry kResizeMap[] = {
     {IDC_EVENTS, DLSZ_SIZE_X | DLSZ_SIZE_Y},
@@ -34,8 +38,8 @@ constexpr ResizeEntry kResizeMap[] = {
 }  // namespace
 
 MainDialog::MainDialog(SystemOperations& system, ReadWindowsVersionFunction readVersion,
-                       ThemeFacts& themeFacts)
-    : m_system(system), m_readVersion(readVersion), m_themeFacts(themeFacts) {}
+                       ThemeFacts& themeFacts, ReadScreenDpiFunction readDpi)
+    : m_system(system), m_readVersion(readVersion), m_themeFacts(themeFacts), m_readDpi(readDpi) {}
 
 bool MainDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
@@ -81,9 +85,10 @@ bool MainDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
 
 LRESULT MainDialog::OnInitDialog() {
     MakeFont();
-    m_list = InitEventList(m_hWnd, m_themeFacts);
+    m_list = InitEventList(m_hWnd, m_themeFacts, m_readDpi());
     ApplyFont();
     m_resizer.Init(m_hWnd, kResizeMap, WS_THICKFRAME);
+    m_saved = Contents();
     return 0;  // the program sets no focus of its own
 }
 
@@ -97,9 +102,31 @@ LRESULT MainDialog::OnDestroy() {
 }
 
 LRESULT MainDialog::OnClose(INT_PTR result) {
+    // One question at a time: the modern file dialog leaves this window
+    // usable, so a second close can arrive while the first one asks.
+    if (m_ending || m_asking) {
+        return 0;
+    }
+    if (HasUnsavedWork()) {
+        m_asking = true;
+        const bool close = AskYesNo(m_hWnd, kCloseWithUnsavedWork, kQuestionCaption);
+        m_asking = false;
+        if (!close) {
+            return 0;
+        }
+    }
     m_ending = true;
     EndDialog(m_hWnd, result);
     return 0;
+}
+
+WindowContents MainDialog::Contents() {
+    DialogWindowOperations window(m_hWnd, m_list);
+    return ReadWindowContents(window);
+}
+
+bool MainDialog::HasUnsavedWork() {
+    return Contents() != m_saved;
 }
 
 void MainDialog::MakeFont() {
@@ -169,5 +196,8 @@ LRESULT MainDialog::ClearSelected() {
 
 LRESULT MainDialog::GenerateSet() {
     DialogWindowOperations window(m_hWnd, m_list);
-    return ::GenerateSet(window, m_system);
+    if (::GenerateSet(window, m_system)) {
+        m_saved = Contents();
+    }
+    return 0;
 }

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include "generate/Operations.h"
+#include "ui/EventList.h"
+#include "ui/WindowContents.h"
 #include "ui/WindowsVersion.h"
 #include "ui/resource.h"
 #include "win/DialogImpl.h"
@@ -17,9 +19,10 @@ public:
     enum { IDD = IDD_MAIN };
 
     // The system side of set generation, the source of the Windows version
-    // (read anew for every file pick) and the facts behind the list's look.
+    // (read anew for every file pick), the facts behind the list's look and
+    // the source of the screen's DPI.
     MainDialog(SystemOperations& system, ReadWindowsVersionFunction readVersion,
-               ThemeFacts& themeFacts);
+               ThemeFacts& themeFacts, ReadScreenDpiFunction readDpi = ReadScreenDpi);
 
     bool ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
@@ -29,7 +32,10 @@ public:
 private:
     LRESULT OnInitDialog();
     LRESULT OnDestroy();
+    // Ends the dialog with result, after asking when work would be lost.
     LRESULT OnClose(INT_PTR result);
+    WindowContents Contents();
+    bool HasUnsavedWork();
     LRESULT AssignToSelected();
     LRESULT ClearSelected();
     LRESULT GenerateSet();
@@ -43,8 +49,13 @@ private:
     // Set once the dialog has been told to end; a file picked after that is
     // dropped instead of touching a window that is going away.
     bool m_ending = false;
+    bool m_asking = false;  // the question before closing is open
+    // The window as it was at start or right after the last set generated
+    // without failure: anything else is work not saved in a set.
+    WindowContents m_saved;
 
     SystemOperations& m_system;
     ReadWindowsVersionFunction m_readVersion;
     ThemeFacts& m_themeFacts;
+    ReadScreenDpiFunction m_readDpi;
 };

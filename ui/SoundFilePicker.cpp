@@ -18,7 +18,7 @@ std::u16string PickWithShellDialog() {
     }
     FILEOPENDIALOGOPTIONS options = 0;
     if (SUCCEEDED(dialog->GetOptions(&options))) {
-        dialog->SetOptions(options | FOS_OVERWRITEPROMPT | FOS_STRICTFILETYPES);
+        dialog->SetOptions(ShellPickerOptions(options));
     }
     const COMDLG_FILTERSPEC types[] = {{kTypeName, kTypePattern}};
     dialog->SetFileTypes(1, types);
@@ -42,7 +42,7 @@ std::u16string PickWithClassicDialog(const WindowsVersion& version) {
     ClassicFileDialog dialog;
     dialog.filterName = kTypeName;
     dialog.filterPattern = kTypePattern;
-    dialog.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    dialog.flags = kClassicPickerFlags;
     // Systems before 4.90 know only the shorter structure.
     const bool before490 =
         !version.known || version.major < 4 || (version.major == 4 && version.minor < 90);
@@ -51,6 +51,11 @@ std::u16string PickWithClassicDialog(const WindowsVersion& version) {
 }
 
 }  // namespace
+
+FILEOPENDIALOGOPTIONS ShellPickerOptions(FILEOPENDIALOGOPTIONS current) {
+    // Only file-system files: a library or phone item has no path to copy.
+    return current | FOS_OVERWRITEPROMPT | FOS_STRICTFILETYPES | FOS_FORCEFILESYSTEM;
+}
 
 std::u16string PickSoundFile(const WindowsVersion& version) {
     return version.AboveMajor5() ? PickWithShellDialog() : PickWithClassicDialog(version);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <windows.h>
+#include <commdlg.h>
+#include <shobjidl.h>
+
 #include <string>
 
 #include "ui/WindowsVersion.h"
@@ -10,3 +14,10 @@
 // the main window stays usable; before it, the classic dialog owned by the
 // active window.
 std::u16string PickSoundFile(const WindowsVersion& version);
+
+// The options given to the shell's dialog, from the ones it had.
+FILEOPENDIALOGOPTIONS ShellPickerOptions(FILEOPENDIALOGOPTIONS current);
+
+// The classic dialog's flags: a typed name must be an existing file.
+constexpr DWORD kClassicPickerFlags =
+    OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;

@@ -10,6 +10,24 @@ UINT_PTR CALLBACK PassThroughHook(HWND, UINT, WPARAM, LPARAM) {
     return 0;
 }
 
+using GetOpenFileNameFunction = BOOL(WINAPI*)(OPENFILENAMEW*);
+
+// The common-dialog library (and the shell libraries it pulls in) is loaded
+// only when this dialog is first needed, and then kept until the program
+// ends: the dialog starts shell threads that may still run its code after
+// it has closed.
+GetOpenFileNameFunction LoadGetOpenFileName() {
+    static HMODULE library = nullptr;
+    if (library == nullptr) {
+        library = LoadLibraryW(L"comdlg32.dll");
+    }
+    if (library == nullptr) {
+        return nullptr;
+    }
+    return reinterpret_cast<GetOpenFileNameFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(library, "GetOpenFileNameW")));
+}
+
 }  // namespace
 
 std::u16string ClassicFileDialog::Open(HWND owner) const {
@@ -30,18 +48,8 @@ std::u16string ClassicFileDialog::Open(HWND owner) const {
     dialog.nMaxFile = MAX_PATH;
     dialog.Flags = flags | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING;
     dialog.lpfnHook = PassThroughHook;
-    // The common-dialog library (and the shell libraries it pulls in) is
-    // loaded only when this dialog is needed, and released right after.
-    const HMODULE library = LoadLibraryW(L"comdlg32.dll");
-    if (library == nullptr) {
-        return {};
-    }
-    using GetOpenFileNameFunction = BOOL(WINAPI*)(OPENFILENAMEW*);
-    const auto open = reinterpret_cast<GetOpenFileNameFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddress(library, "GetOpenFileNameW")));
-    const bool picked = open != nullptr && open(&dialog);
-    FreeLibrary(library);
-    if (!picked) {
+    const GetOpenFileNameFunction open = LoadGetOpenFileName();
+    if (open == nullptr || !open(&dialog)) {
         return {};
     }
     return std::u16string(reinterpret_cast<const char16_t*>(file));

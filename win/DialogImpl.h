@@ -50,12 +50,33 @@ private:
         if (!handled) {
             return FALSE;
         }
-        // WM_INITDIALOG answers directly whether the dialog manager sets the
-        // focus; every other handled message reports its result separately.
-        if (message == WM_INITDIALOG) {
+        if (ReturnsResultDirectly(message)) {
             return static_cast<INT_PTR>(result);
         }
         SetWindowLongPtrW(window, DWLP_MSGRESULT, result);
         return TRUE;
+    }
+
+    // The messages whose result the dialog manager takes from the dialog
+    // procedure's return value; for all others the return value only says
+    // "handled" and the result goes through DWLP_MSGRESULT.
+    static bool ReturnsResultDirectly(UINT message) {
+        switch (message) {
+            case WM_INITDIALOG:
+            case WM_CTLCOLORMSGBOX:
+            case WM_CTLCOLOREDIT:
+            case WM_CTLCOLORLISTBOX:
+            case WM_CTLCOLORBTN:
+            case WM_CTLCOLORDLG:
+            case WM_CTLCOLORSCROLLBAR:
+            case WM_CTLCOLORSTATIC:
+            case WM_COMPAREITEM:
+            case WM_VKEYTOITEM:
+            case WM_CHARTOITEM:
+            case WM_QUERYDRAGICON:
+                return true;
+            default:
+                return false;
+        }
     }
 };

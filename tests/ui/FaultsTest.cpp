@@ -7,9 +7,15 @@ namespace {
 
 constexpr char16_t kEmptyName[] = u"Musisz podać nazwę folderu docelowego!";
 constexpr char16_t kNoFolder[] =
-    u"Program nie mógł utworzyć katalogu docelowego (prawopodobnie nie ma uprawnień). "
+    u"Program nie mógł utworzyć katalogu docelowego (prawdopodobnie nie ma uprawnień). "
     u"Spróbuj przenieść aplikację do innego katalogu i uruchom ją ponownie.";
 constexpr char16_t kGenerated[] = u"Poprawnie wygenerowano zestaw!";
+
+std::u16string SetExists(const std::u16string& name) {
+    return u"Zestaw „" + name +
+           u"” już istnieje w folderze programu. Podaj inną nazwę albo usuń lub przenieś "
+           u"istniejący zestaw.";
+}
 constexpr char16_t kCopyFailed[] = u"Nie udało się skopiować plików:\n";
 constexpr char16_t kDescriptorFailed[] = u"Nie udało się zapisać pliku opisu zestawu:\n";
 
@@ -106,12 +112,12 @@ TEST_F(Faults, SetNames) {
     }
 }
 
-TEST_F(Faults, ExistingSetFolderIsLeftAlone) {
+TEST_F(Faults, ExistingSetIsNamedAndLeftAlone) {
     const std::u16string apps = PlaceProgram(m_temp.Path() + u"\\existing");
     WriteBytesTo(apps + u"stary\\plik.wav", "old");
     WriteBytesTo(apps + u"stary.xml", "old descriptor");
     Generate(u"stary");
-    ExpectOneMessageBox(kNoFolder, u"Błąd", true);
+    ExpectOneMessageBox(SetExists(u"stary"), u"Błąd", true);
     EXPECT_EQ(ReadBytes(apps + u"stary\\plik.wav"), "old");
     EXPECT_EQ(ReadBytes(apps + u"stary.xml"), "old descriptor");
 }
@@ -199,17 +205,21 @@ TEST_F(Faults, FilesThatCannotBeReadOrWritten) {
         HeldByAnotherProcess held({locked, apps + u"zajety.xml"});
         ASSERT_TRUE(held.Held());
 
+        // A descriptor another program holds is an existing set: named, and
+        // nothing is written.
         Generate(u"zajety");
+        ExpectOneMessageBox(SetExists(u"zajety"), u"Błąd", true);
+        EXPECT_FALSE(Exists(apps + u"zajety"));
 
-        ExpectOneMessageBox(kCopyFailed + missing + u"\n" + locked + u"\n\n" + kDescriptorFailed +
-                                apps + u"zajety.xml",
-                            u"Błąd", true);
+        Generate(u"wolny");
+        ExpectOneMessageBox(kCopyFailed + missing + u"\n" + locked, u"Błąd", true);
     }
     // What the other program held is as it was.
     EXPECT_EQ(ReadBytes(apps + u"zajety.xml"), "held by someone");
-    EXPECT_EQ(ReadBytes(apps + u"zajety\\dobry.wav"), "good");
-    EXPECT_FALSE(Exists(apps + u"zajety\\brak.wav"));
-    EXPECT_FALSE(Exists(apps + u"zajety\\zablokowany.wav"));
+    EXPECT_EQ(ReadBytes(apps + u"wolny\\dobry.wav"), "good");
+    EXPECT_FALSE(Exists(apps + u"wolny\\brak.wav"));
+    EXPECT_FALSE(Exists(apps + u"wolny\\zablokowany.wav"));
+    EXPECT_EQ(ReadBytes(apps + u"wolny.xml").substr(0, 3), "\xEF\xBB\xBF");
 }
 
 TEST_F(Faults, FullDisk) {

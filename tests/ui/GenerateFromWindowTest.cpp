@@ -36,7 +36,7 @@ TEST_F(GenerateFromWindow, RefusalsShowTheirMessage) {
     } cases[] = {
         {u"", u"", u"Musisz podać nazwę folderu docelowego!"},
         {u"con", u"con",
-         u"Program nie mógł utworzyć katalogu docelowego (prawopodobnie nie ma uprawnień). "
+         u"Program nie mógł utworzyć katalogu docelowego (prawdopodobnie nie ma uprawnień). "
          u"Spróbuj przenieść aplikację do innego katalogu i uruchom ją ponownie."},
     };
     for (const auto& c : cases) {
@@ -61,16 +61,31 @@ TEST_F(GenerateFromWindow, FailuresAreReportedNeverAsSuccess) {
     m_responder.PlanFileAnswer({kept, nullptr});
     Command(IDC_ASSIGN);
     std::filesystem::remove(NativePath(gone));
-    std::filesystem::create_directories(NativePath(m_apps + u"zepsuty.xml"));
+    // A name the folder takes but whose descriptor, four letters longer, no
+    // file system takes (255 at most).
+    const std::u16string name(252, u'z');
 
-    SetText(Item(IDC_SETNAME), u"zepsuty");
+    SetText(Item(IDC_SETNAME), name);
     Command(IDC_GENERATE);
 
     ExpectOneMessageBox(u"Nie udało się skopiować plików:\n" + gone +
-                            u"\n\nNie udało się zapisać pliku opisu zestawu:\n" + m_apps +
-                            u"zepsuty.xml",
+                            u"\n\nNie udało się zapisać pliku opisu zestawu:\n" + m_apps + name +
+                            u".xml",
                         u"Błąd", true);
-    EXPECT_EQ(ReadBytes(m_apps + u"zepsuty\\kept.wav"), "kept");
+    EXPECT_EQ(ReadBytes(m_apps + name + u"\\kept.wav"), "kept");
+}
+
+TEST_F(GenerateFromWindow, ExistingSetIsNamedWithTheSanitizedName) {
+    WriteBytesTo(m_apps + u"Mój_zestaw_.xml", "an earlier set");
+    SetText(Item(IDC_SETNAME), u"Mój zestaw!");
+    Command(IDC_GENERATE);
+    ExpectOneMessageBox(
+        u"Zestaw „Mój_zestaw_” już istnieje w folderze programu. Podaj inną nazwę "
+        u"albo usuń lub przenieś istniejący zestaw.",
+        u"Błąd", true);
+    EXPECT_EQ(WindowText(Item(IDC_SETNAME)), u"Mój_zestaw_");
+    EXPECT_EQ(ReadBytes(m_apps + u"Mój_zestaw_.xml"), "an earlier set");
+    EXPECT_FALSE(Exists(m_apps + u"Mój_zestaw_"));
 }
 
 }  // namespace

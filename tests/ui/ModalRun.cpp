@@ -15,15 +15,19 @@ Progress* g_progress = nullptr;
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     Progress* progress = g_progress;
     const HWND main = progress ? progress->dialog->m_hWnd : nullptr;
-    if (progress == nullptr || progress->busy || main == nullptr || !IsWindowVisible(main)) {
+    // Steps run only while the window is up and no box of its own is open.
+    if (progress == nullptr || progress->busy || main == nullptr || !IsWindowVisible(main) ||
+        !IsWindowEnabled(main)) {
         return;
     }
     progress->busy = true;
     if (progress->next < progress->run->steps.size()) {
         progress->run->steps[progress->next++](main);
-    } else if (++progress->idleTicks == 20) {
+    } else if (++progress->idleTicks >= 20 && !progress->run->closedByTest &&
+               IsWindowEnabled(main)) {
+        // Straight to the end, past any question the window would ask.
         progress->run->closedByTest = true;
-        PostMessageW(main, WM_CLOSE, 0, 0);
+        EndDialog(main, 0);
     }
     progress->busy = false;
 }

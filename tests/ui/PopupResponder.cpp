@@ -55,6 +55,7 @@ void CALLBACK PopupResponder::Tick(HWND, UINT, UINT_PTR, DWORD) {
     }
     g_responder->m_busy = true;
     EnumThreadWindows(GetCurrentThreadId(), Visit, reinterpret_cast<LPARAM>(g_responder));
+    g_responder->CancelRefusingDialogs();
     g_responder->m_busy = false;
 }
 
@@ -77,10 +78,31 @@ void PopupResponder::Handle(HWND popup) {
             reinterpret_cast<HICON>(SendDlgItemMessageW(popup, kMessageBoxIcon, STM_GETICON, 0, 0));
         seen.errorIcon = icon != nullptr && icon == LoadIconW(nullptr, IDI_ERROR);
         seen.informationIcon = icon != nullptr && icon == LoadIconW(nullptr, IDI_INFORMATION);
+        seen.warningIcon = icon != nullptr && icon == LoadIconW(nullptr, IDI_WARNING);
         seen.owner = GetWindow(popup, GW_OWNER);
+        for (HWND child = GetWindow(popup, GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            if (HasClass(child, L"Button")) {
+                seen.buttons.push_back(GetDlgCtrlID(child));
+                if ((GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+                    seen.defaultButton = GetDlgCtrlID(child);
+                }
+            }
+        }
         messageBoxes.push_back(seen);
         m_handled.insert(popup);
-        PostMessageW(popup, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(FindButton(popup, IDOK)));
+        if (m_cancelWhenAlone.count(seen.owner)) {
+            m_refused.insert(seen.owner);
+        }
+        // Unplanned, a box is confirmed: OK where it has one, else its
+        // default button.
+        int answer = FindButton(popup, IDOK) != nullptr ? IDOK : seen.defaultButton;
+        if (!m_boxAnswers.empty()) {
+            answer = m_boxAnswers.front();
+            m_boxAnswers.pop_front();
+        }
+        PostMessageW(popup, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(FindButton(popup, answer)));
         return;
     }
     // The shell's dialog has no owner; the classic one is owned by the
@@ -111,4 +133,25 @@ void PopupResponder::Handle(HWND popup) {
     }
     SetText(name, answer.path);
     PostMessageW(popup, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(FindButton(popup, IDOK)));
+    if (answer.cancelIfStillOpen) {
+        m_cancelWhenAlone.insert(popup);
+    }
+}
+
+// A file dialog that refused the typed path with a box of its own is
+// cancelled once that box is gone.
+void PopupResponder::CancelRefusingDialogs() {
+    for (auto it = m_cancelWhenAlone.begin(); it != m_cancelWhenAlone.end();) {
+        const HWND dialog = *it;
+        if (!IsWindow(dialog) || !IsWindowVisible(dialog)) {
+            it = m_cancelWhenAlone.erase(it);
+            continue;
+        }
+        if (m_refused.count(dialog) && IsWindowEnabled(dialog)) {
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            it = m_cancelWhenAlone.erase(it);
+            continue;
+        }
+        ++it;
+    }
 }

@@ -18,7 +18,10 @@ public:
         std::u16string caption;
         bool errorIcon = false;
         bool informationIcon = false;
+        bool warningIcon = false;
         HWND owner = nullptr;
+        std::vector<int> buttons;  // ids of the push buttons, in window order
+        int defaultButton = 0;     // 0 when there is none
     };
 
     enum class FileDialogKind { Modern, Classic };
@@ -26,6 +29,9 @@ public:
     struct FileAnswer {
         std::u16string path;              // typed into the file-name box; empty: cancel
         std::function<void()> whileOpen;  // runs first, with the dialog still open
+        // The dialog refuses the path (it shows its own message, which is
+        // recorded and confirmed): cancel it once it is alone again.
+        bool cancelIfStillOpen = false;
     };
 
     PopupResponder();
@@ -34,20 +40,27 @@ public:
     PopupResponder& operator=(const PopupResponder&) = delete;
 
     void PlanFileAnswer(FileAnswer answer) { m_answers.push_back(std::move(answer)); }
+    // The button the next message box gets pressed (IDYES, IDNO, ...); without
+    // a plan a box is confirmed with OK.
+    void PlanMessageBoxAnswer(int button) { m_boxAnswers.push_back(button); }
     // Windows that are not popups, such as the main dialog.
     void Ignore(HWND window) { m_ignored.insert(window); }
 
     std::vector<MessageBoxSeen> messageBoxes;
     std::vector<FileDialogKind> fileDialogs;
-    size_t PlannedLeft() const { return m_answers.size(); }
+    size_t PlannedLeft() const { return m_answers.size() + m_boxAnswers.size(); }
 
 private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
     static BOOL CALLBACK Visit(HWND window, LPARAM self);
     void Handle(HWND popup);
+    void CancelRefusingDialogs();
 
     UINT_PTR m_timer = 0;
     std::deque<FileAnswer> m_answers;
+    std::deque<int> m_boxAnswers;
+    std::set<HWND> m_cancelWhenAlone;
+    std::set<HWND> m_refused;
     std::set<HWND> m_ignored;
     std::set<HWND> m_handled;
     bool m_busy = false;
