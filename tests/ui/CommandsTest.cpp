@@ -1,5 +1,6 @@
 #include "catalogue/Catalogue.h"
 #include "tests/ui/MainDialogFixture.h"
+#include "ui/SoundFilePicker.h"
 
 namespace {
 
@@ -80,6 +81,48 @@ INSTANTIATE_TEST_SUITE_P(
                     PickCase{"Windows98", {true, 4, 10}, FileDialogKind::Classic},
                     PickCase{"VersionUnknown", {false, 0, 0}, FileDialogKind::Classic}),
     [](const testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
+
+TEST_P(FilePicking, ATypedNameThatIsNoFileIsRefusedByTheDialog) {
+    s_version = GetParam().version;
+    SetCell(29, u"%beep%");
+    SelectRow(29);
+    PopupResponder::FileAnswer missing;
+    missing.path = m_temp.Path() + u"\\Muzyka\\nie ma takiego.wav";
+    missing.cancelIfStillOpen = true;
+    m_responder.PlanFileAnswer(missing);
+
+    Command(IDC_ASSIGN);
+
+    EXPECT_EQ(Cell(29, 1), u"%beep%");
+    ASSERT_EQ(m_responder.fileDialogs.size(), 1u);
+    // The dialog said so itself, in a box of its own, and stayed open.
+    ASSERT_EQ(m_responder.messageBoxes.size(), 1u);
+    EXPECT_NE(m_responder.messageBoxes[0].owner, Main());
+    EXPECT_NE(m_responder.messageBoxes[0].owner, nullptr);
+}
+
+TEST(ShellPickerOptions, AddOnlyFileSystemFilesToWhatTheDialogHad) {
+    const struct {
+        FILEOPENDIALOGOPTIONS had;
+    } cases[] = {{0}, {FOS_PATHMUSTEXIST | FOS_FILEMUSTEXIST | FOS_NOCHANGEDIR}};
+    for (const auto& c : cases) {
+        const FILEOPENDIALOGOPTIONS set = ShellPickerOptions(c.had);
+        EXPECT_EQ(set & c.had, c.had);
+        EXPECT_EQ(set & ~c.had, FILEOPENDIALOGOPTIONS{FOS_OVERWRITEPROMPT | FOS_STRICTFILETYPES |
+                                                      FOS_FORCEFILESYSTEM});
+    }
+}
+
+TEST_F(Commands, ClassicDialogLibraryStaysLoadedAfterItsDialogCloses) {
+    // Its shell threads may still run its code after the dialog has closed.
+    const bool loadedBefore = GetModuleHandleW(L"comdlg32.dll") != nullptr;
+    s_version = {true, 5, 1};
+    SelectRow(1);
+    m_responder.PlanFileAnswer({u"", nullptr});
+    Command(IDC_ASSIGN);
+    ASSERT_EQ(m_responder.fileDialogs, std::vector<FileDialogKind>{FileDialogKind::Classic});
+    EXPECT_NE(GetModuleHandleW(L"comdlg32.dll"), nullptr) << "loaded before: " << loadedBefore;
+}
 
 TEST_F(Commands, FileGoesToTheRowSelectedWhenTheCommandStarted) {
     const std::u16string sound = m_temp.Path() + u"\\a.wav";

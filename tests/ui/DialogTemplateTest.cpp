@@ -155,6 +155,51 @@ TEST_F(DialogTemplate, OnlyOneRowCanBeSelected) {
     EXPECT_EQ(SendMessageW(List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 7);
 }
 
+TEST_F(DialogTemplate, TheSelectedRowStaysMarkedWhileAnotherControlHasTheFocus) {
+    EXPECT_TRUE(GetWindowLongPtrW(List(), GWL_STYLE) & LVS_SHOWSELALWAYS);
+    SelectRow(9);
+    SetFocus(Item(IDC_SOURCE));
+    EXPECT_EQ(SendMessageW(List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 9);
+}
+
+// The columns scale with the screen's DPI, and at each DPI every event name
+// fits whole in the first column in a message font of that DPI.
+TEST(ColumnsAndDpi, EveryEventNameShowsWhole) {
+    static int s_dpi = 96;
+    const struct {
+        int dpi;
+        int typeWidth;
+        int fileWidth;
+    } cases[] = {{96, 200, 600}, {120, 250, 750}, {144, 300, 900}};
+    TestSystem system(u"C:\\Tonvaro.exe");
+    SystemThemeFacts facts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        s_dpi = c.dpi;
+        MainDialog dialog(system, ReadWindowsVersion, facts, [] { return s_dpi; });
+        ASSERT_NE(dialog.Create(nullptr), nullptr);
+        const HWND list = dialog.List();
+        EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), c.typeWidth);
+        EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0), c.fileWidth);
+
+        LOGFONTW font = {};
+        ASSERT_TRUE(GetObjectW(dialog.Font(), sizeof(font), &font));
+        font.lfHeight = MulDiv(font.lfHeight, c.dpi, 96);
+        const HFONT scaled = CreateFontIndirectW(&font);
+        SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(scaled), FALSE);
+        // The list leaves a few pixels of margin on either side of a label.
+        constexpr int kMargins = 12;
+        for (unsigned row = 0; row < 32; ++row) {
+            const std::u16string label = EventLabel(row);
+            const int width = static_cast<int>(SendMessageW(
+                list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(label.c_str())));
+            EXPECT_LE(width + kMargins, c.typeWidth) << testing::PrintToString(label);
+        }
+        DestroyWindow(dialog.m_hWnd);
+        DeleteObject(scaled);
+    }
+}
+
 TEST_F(DialogTemplate, SourceBoxOffersTheFileAndTheFourPlaceholders) {
     const HWND source = Item(IDC_SOURCE);
     ASSERT_EQ(SendMessageW(source, CB_GETCOUNT, 0, 0), 5);
