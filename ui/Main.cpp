@@ -15,7 +15,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     {
         Win32SystemOperations system;
         SystemThemeFacts themeFacts;
-        MainDialog dialog(system, ReadWindowsVersion, themeFacts);
+        Win32SoundSystem sound;
+        MainDialog dialog(system, ReadWindowsVersion, themeFacts, sound);
         exitCode = RunProgramWindow(dialog);
     }
     if (SUCCEEDED(com)) {

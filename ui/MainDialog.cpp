@@ -1,6 +1,8 @@
 #include "ui/MainDialog.h"
 
 #include <windowsx.h>
+#include <commctrl.h>
+#include <mmsystem.h>
 
 #include <cstddef>
 
@@ -8,6 +10,8 @@
 #include "generate/GenerateSet.h"
 #include "ui/DialogWindowOperations.h"
 #include "ui/EventList.h"
+#include "ui/FileDrop.h"
+#include "ui/ListMenu.h"
 #include "ui/SoundFilePicker.h"
 
 namespace {
@@ -21,6 +25,10 @@ constexpr char16_t kQuestionCaption[] = u"Tonvaro";
 constexpr char16_t kCloseWithUnsavedWork[] =
     u"Przypisania i pola, które nie zostały zapisane w zestawie, zostaną utracone. "
     u"Zamknąć program?";
+constexpr char16_t kSkippedFiles[] =
+    u"Pominięto pliki, które nie są dźwiękami MP3 ani WAV albo nie zmieściły się na liście:";
+constexpr char16_t kDropOnARow[] =
+    u"Upuść pliki dźwiękowe na wiersz zdarzenia, od którego mają zostać przypisane.";
 
 constexpr ResizeEntry kResizeMap[] = {
     {IDC_EVENTS, DLSZ_SIZE_X | DLSZ_SIZE_Y},
@@ -38,8 +46,12 @@ constexpr ResizeEntry kResizeMap[] = {
 }  // namespace
 
 MainDialog::MainDialog(SystemOperations& system, ReadWindowsVersionFunction readVersion,
-                       ThemeFacts& themeFacts, ReadScreenDpiFunction readDpi)
-    : m_system(system), m_readVersion(readVersion), m_themeFacts(themeFacts), m_readDpi(readDpi) {}
+                       ThemeFacts& themeFacts, SoundSystem& sound, ReadScreenDpiFunction readDpi)
+    : m_system(system),
+      m_readVersion(readVersion),
+      m_themeFacts(themeFacts),
+      m_readDpi(readDpi),
+      m_sound(sound) {}
 
 bool MainDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
@@ -78,6 +90,30 @@ bool MainDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
             m_resizer.OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
             result = 0;
             return true;
+        case WM_CONTEXTMENU:
+            if (reinterpret_cast<HWND>(wParam) != m_list) {
+                return false;
+            }
+            result = OnContextMenu(m_list, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            return true;
+        case WM_DROPFILES:
+            result = OnDropFiles(reinterpret_cast<HDROP>(wParam));
+            return true;
+        case MM_MCINOTIFY:
+            if (m_preview) {
+                m_preview->OnMciNotify(wParam, lParam);
+            }
+            result = 0;
+            return true;
+        case WM_TIMER:
+            if (wParam != SoundPreview::kWaveTimer) {
+                return false;
+            }
+            if (m_preview) {
+                m_preview->OnWaveTimer();
+            }
+            result = 0;
+            return true;
         default:
             return false;
     }
@@ -88,11 +124,14 @@ LRESULT MainDialog::OnInitDialog() {
     m_list = InitEventList(m_hWnd, m_themeFacts, m_readDpi());
     ApplyFont();
     m_resizer.Init(m_hWnd, kResizeMap, WS_THICKFRAME);
+    m_preview.emplace(m_sound, m_hWnd);
+    AcceptDrops(m_hWnd);
     m_saved = Contents();
     return 0;  // the program sets no focus of its own
 }
 
 LRESULT MainDialog::OnDestroy() {
+    m_preview.reset();  // stops what plays
     m_list = nullptr;
     if (m_font != nullptr) {
         DeleteObject(m_font);
@@ -198,6 +237,105 @@ LRESULT MainDialog::GenerateSet() {
     DialogWindowOperations window(m_hWnd, m_list);
     if (::GenerateSet(window, m_system)) {
         m_saved = Contents();
+    }
+    return 0;
+}
+
+void MainDialog::SelectRow(int row) {
+    LVITEMW state = {};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(m_list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
+    SendMessageW(m_list, LVM_ENSUREVISIBLE, row, FALSE);
+}
+
+LRESULT MainDialog::OnContextMenu(HWND from, int x, int y) {
+    POINT at = {x, y};
+    int row = -1;
+    if (x == -1 && y == -1) {
+        // From the keyboard: at the selected row, wherever the mouse is.
+        row = SelectedRow(from);
+        if (row < 0) {
+            return 0;
+        }
+        RECT bounds = {};
+        bounds.left = LVIR_LABEL;
+        SendMessageW(from, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds));
+        at = {bounds.left, bounds.bottom};
+        ClientToScreen(from, &at);
+    } else {
+        LVHITTESTINFO hit = {};
+        hit.pt = at;
+        ScreenToClient(from, &hit.pt);
+        row = static_cast<int>(SendMessageW(from, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+        if (row < 0 || (hit.flags & LVHT_ONITEM) == 0) {
+            return 0;  // no row there: no menu
+        }
+        SelectRow(row);
+    }
+    const bool hasValue = !RowFileValue(m_list, row).empty();
+    switch (ShowListMenu(m_hWnd, at, hasValue, m_preview && m_preview->Playing())) {
+        case IDM_PLAY:
+            Preview(row);
+            break;
+        case IDM_STOP:
+            if (m_preview) {
+                m_preview->Stop();
+            }
+            break;
+        case IDC_ASSIGN:
+            AssignToSelected();
+            break;
+        case IDC_CLEAR:
+            ClearSelected();
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+void MainDialog::Preview(int row) {
+    if (!m_preview) {
+        return;
+    }
+    const std::u16string failure = m_preview->Play(RowFileValue(m_list, row));
+    if (!failure.empty()) {
+        ShowMessageBox(m_hWnd, failure, kErrorCaption, MessageIcon::Error);
+    }
+}
+
+LRESULT MainDialog::OnDropFiles(HDROP drop) {
+    POINT point = {};
+    std::vector<std::u16string> paths;
+    if (!ReadDrop(drop, point, paths)) {
+        return 0;
+    }
+    MapWindowPoints(m_hWnd, m_list, &point, 1);
+    LVHITTESTINFO hit = {};
+    hit.pt = point;
+    int row =
+        static_cast<int>(SendMessageW(m_list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    if ((hit.flags & LVHT_ONITEM) == 0) {
+        row = -1;
+    }
+    const DropPlan plan = PlanDrop(row, RowCount(m_list), paths, IsFolder);
+    if (!plan.onRow) {
+        ShowMessageBox(m_hWnd, kDropOnARow, kErrorCaption, MessageIcon::Error);
+        return 0;
+    }
+    for (const auto& [target, path] : plan.assignments) {
+        SetRowFileValue(m_list, target, path);
+    }
+    if (!plan.assignments.empty()) {
+        SelectRow(plan.assignments.front().first);
+    }
+    if (!plan.skipped.empty()) {
+        std::u16string text = kSkippedFiles;
+        for (const std::u16string& path : plan.skipped) {
+            text += u'\n' + path;
+        }
+        ShowMessageBox(m_hWnd, text, kErrorCaption, MessageIcon::Error);
     }
     return 0;
 }

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
+
+#include <optional>
 
 #include "generate/Operations.h"
 #include "ui/EventList.h"
+#include "ui/SoundPreview.h"
 #include "ui/WindowContents.h"
 #include "ui/WindowsVersion.h"
 #include "ui/resource.h"
@@ -19,10 +23,11 @@ public:
     enum { IDD = IDD_MAIN };
 
     // The system side of set generation, the source of the Windows version
-    // (read anew for every file pick), the facts behind the list's look and
-    // the source of the screen's DPI.
+    // (read anew for every file pick), the facts behind the list's look, the
+    // sound calls of a preview and the source of the screen's DPI.
     MainDialog(SystemOperations& system, ReadWindowsVersionFunction readVersion,
-               ThemeFacts& themeFacts, ReadScreenDpiFunction readDpi = ReadScreenDpi);
+               ThemeFacts& themeFacts, SoundSystem& sound,
+               ReadScreenDpiFunction readDpi = ReadScreenDpi);
 
     bool ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
@@ -39,6 +44,12 @@ private:
     LRESULT AssignToSelected();
     LRESULT ClearSelected();
     LRESULT GenerateSet();
+    // The list's context menu, for a right-click at a screen point or, with
+    // (-1, -1), for the keyboard.
+    LRESULT OnContextMenu(HWND from, int x, int y);
+    void Preview(int row);
+    LRESULT OnDropFiles(HDROP drop);
+    void SelectRow(int row);
 
     void MakeFont();
     void ApplyFont();
@@ -58,4 +69,6 @@ private:
     ReadWindowsVersionFunction m_readVersion;
     ThemeFacts& m_themeFacts;
     ReadScreenDpiFunction m_readDpi;
+    SoundSystem& m_sound;
+    std::optional<SoundPreview> m_preview;  // while the window exists
 };

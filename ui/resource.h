@@ -10,3 +10,8 @@
 #define IDC_SETNAME 1010
 #define IDC_CLEAR 1013
 #define IDC_SOURCE 1014
+
+// Items of the list's context menu; "U&staw..." and "&Usuń zaznaczenie" carry
+// the ids of their buttons.
+#define IDM_PLAY 2001
+#define IDM_STOP 2002

@@ -108,7 +108,8 @@ struct Session {
     TempFolder temp;
     TestSystem system{temp.Path() + u"\\Apps\\Tonvaro.exe"};
     SystemThemeFacts facts;
-    MainDialog dialog{system, Windows7, facts};
+    Win32SoundSystem sound;
+    MainDialog dialog{system, Windows7, facts, sound};
     ModalRun run;
     PopupResponder responder;
     HWND main = nullptr;

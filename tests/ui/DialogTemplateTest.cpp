@@ -173,10 +173,11 @@ TEST(ColumnsAndDpi, EveryEventNameShowsWhole) {
     } cases[] = {{96, 200, 600}, {120, 250, 750}, {144, 300, 900}};
     TestSystem system(u"C:\\Tonvaro.exe");
     SystemThemeFacts facts;
+    Win32SoundSystem sound;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dpi);
         s_dpi = c.dpi;
-        MainDialog dialog(system, ReadWindowsVersion, facts, [] { return s_dpi; });
+        MainDialog dialog(system, ReadWindowsVersion, facts, sound, [] { return s_dpi; });
         ASSERT_NE(dialog.Create(nullptr), nullptr);
         const HWND list = dialog.List();
         EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), c.typeWidth);
@@ -235,7 +236,8 @@ TEST(DialogGroups, TheProgramSendsTheFourGroupsAndEachRowsGroup) {
     ListRecorder recorder;
     TestSystem system(u"C:\\Tonvaro.exe");
     SystemThemeFacts facts;
-    MainDialog dialog(system, ReadWindowsVersion, facts);
+    Win32SoundSystem sound;
+    MainDialog dialog(system, ReadWindowsVersion, facts, sound);
     ASSERT_NE(dialog.Create(nullptr), nullptr);
 
     const auto enables = recorder.Of(LVM_ENABLEGROUPVIEW);

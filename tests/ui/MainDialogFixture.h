@@ -9,6 +9,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestSystem.h"
 #include "tests/ui/PopupResponder.h"
+#include "tests/ui/RecordingSound.h"
 #include "ui/ExplorerStyle.h"
 #include "ui/MainDialog.h"
 
@@ -45,6 +46,7 @@ protected:
     std::u16string m_apps;
     TestSystem m_system;
     SystemThemeFacts m_themeFacts;
+    RecordingSound m_sound;
     MainDialog m_dialog;
     PopupResponder m_responder;
 };

@@ -19,7 +19,8 @@ class Modal : public testing::Test {
 protected:
     TestSystem m_system{u"C:\\Tonvaro.exe"};
     SystemThemeFacts m_facts;
-    MainDialog m_dialog{m_system, Windows7, m_facts};
+    Win32SoundSystem m_sound;
+    MainDialog m_dialog{m_system, Windows7, m_facts, m_sound};
     ModalRun m_run;
 };
 

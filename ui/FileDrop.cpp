@@ -1,0 +1,106 @@
+#include "ui/FileDrop.h"
+
+#include <shellapi.h>
+
+namespace {
+
+bool EndsWithIgnoringCase(const std::u16string& text, const char16_t* ending) {
+    const std::u16string tail(ending);
+    if (text.size() < tail.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < tail.size(); ++i) {
+        char16_t c = text[text.size() - tail.size() + i];
+        if (c >= u'A' && c <= u'Z') {
+            c = static_cast<char16_t>(c - u'A' + u'a');
+        }
+        if (c != tail[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The shell library is loaded on the first drop, not at start, and kept.
+FARPROC Shell(const char* name) {
+    static const HMODULE library = LoadLibraryW(L"shell32.dll");
+    return library != nullptr ? GetProcAddress(library, name) : nullptr;
+}
+
+template <typename Function>
+Function ShellFunction(const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(Shell(name)));
+}
+
+}  // namespace
+
+bool IsSoundFileName(const std::u16string& path) {
+    return EndsWithIgnoringCase(path, u".mp3") || EndsWithIgnoringCase(path, u".wav");
+}
+
+bool IsFolder(const std::u16string& path) {
+    const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t*>(path.c_str()));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+DropPlan PlanDrop(int row, int rowCount, const std::vector<std::u16string>& paths,
+                  bool (*isFolder)(const std::u16string& path)) {
+    DropPlan plan;
+    plan.onRow = row >= 0 && row < rowCount;
+    if (!plan.onRow) {
+        return plan;
+    }
+    int next = row;
+    for (const std::u16string& path : paths) {
+        if (IsSoundFileName(path) && !isFolder(path) && next < rowCount) {
+            plan.assignments.emplace_back(next++, path);
+        } else {
+            plan.skipped.push_back(path);
+        }
+    }
+    return plan;
+}
+
+bool ReadDrop(HDROP drop, POINT& point, std::vector<std::u16string>& paths) {
+    // A handle from another process is no memory of ours.
+    if (drop == nullptr || GlobalSize(drop) == 0) {
+        return false;
+    }
+    using QueryFile = UINT(WINAPI*)(HDROP, UINT, LPWSTR, UINT);
+    using QueryPoint = BOOL(WINAPI*)(HDROP, POINT*);
+    using Finish = void(WINAPI*)(HDROP);
+    const auto queryFile = ShellFunction<QueryFile>("DragQueryFileW");
+    const auto queryPoint = ShellFunction<QueryPoint>("DragQueryPoint");
+    const auto finish = ShellFunction<Finish>("DragFinish");
+    if (queryFile == nullptr || queryPoint == nullptr || finish == nullptr) {
+        return false;
+    }
+    queryPoint(drop, &point);
+    const UINT count = queryFile(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = queryFile(drop, i, nullptr, 0);
+        std::u16string path(static_cast<size_t>(length) + 1, u'\0');
+        queryFile(drop, i, reinterpret_cast<wchar_t*>(path.data()), length + 1);
+        path.resize(length);
+        paths.push_back(path);
+    }
+    finish(drop);
+    return true;
+}
+
+void AcceptDrops(HWND window) {
+    // What DragAcceptFiles does, without loading the shell library at start.
+    SetWindowLongPtrW(window, GWL_EXSTYLE,
+                      GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
+    // Windows 7 and later filter the drop messages from programs of a lower
+    // integrity level; the function does not exist before.
+    using FilterFunction = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+    const auto filter = reinterpret_cast<FilterFunction>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "ChangeWindowMessageFilterEx")));
+    if (filter != nullptr) {
+        constexpr DWORD kAllow = 1;  // MSGFLT_ALLOW
+        for (const UINT message : {UINT{WM_DROPFILES}, UINT{WM_COPYDATA}, UINT{0x0049}}) {
+            filter(window, message, kAllow, nullptr);
+        }
+    }
+}

@@ -1,0 +1,170 @@
+#include "ui/SoundPreview.h"
+
+#include <mmsystem.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+constexpr char16_t kCannotPlay[] = u"Nie można odtworzyć pliku:\n";
+
+// The system sounds the plug-in plays for the placeholders.
+struct SystemSound {
+    const char16_t* placeholder;
+    UINT beep;
+};
+constexpr SystemSound kSystemSounds[] = {
+    {u"%beep%", 0xFFFFFFFF},
+    {u"%warning%", MB_ICONWARNING},
+    {u"%error%", MB_ICONHAND},
+    {u"%info%", MB_ICONASTERISK},
+};
+
+std::uint32_t Little32(const std::string& bytes, size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    }
+    return value;
+}
+
+// The whole file, or false when it cannot be opened or read.
+bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
+    const HANDLE file =
+        CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    LARGE_INTEGER size = {};
+    bool read = GetFileSizeEx(file, &size) && size.QuadPart < 0x40000000;  // below 1 GB
+    if (read) {
+        bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
+        DWORD got = 0;
+        read = bytes.empty() ||
+               (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) &&
+                got == bytes.size());
+    }
+    CloseHandle(file);
+    return read;
+}
+
+}  // namespace
+
+bool IsRiffWave(const std::string& bytes) {
+    return bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 &&
+           bytes.compare(8, 4, "WAVE") == 0;
+}
+
+DWORD WaveDurationMs(const std::string& wave) {
+    std::uint32_t bytesPerSecond = 0;
+    std::uint32_t dataSize = 0;
+    for (size_t at = 12; at + 8 <= wave.size();) {
+        const size_t size = Little32(wave, at + 4);
+        if (wave.compare(at, 4, "fmt ") == 0 && size >= 16 && at + 20 <= wave.size()) {
+            bytesPerSecond = Little32(wave, at + 16);
+        } else if (wave.compare(at, 4, "data") == 0) {
+            dataSize = static_cast<std::uint32_t>(std::min(size, wave.size() - at - 8));
+        }
+        const size_t step = 8 + size + (size & 1);  // chunks are padded to even sizes
+        if (step > wave.size() - at) {
+            break;
+        }
+        at += step;
+    }
+    if (bytesPerSecond == 0) {
+        return 0;
+    }
+    return static_cast<DWORD>(std::uint64_t{dataSize} * 1000 / bytesPerSecond);
+}
+
+std::u16string SoundPreview::Play(const std::u16string& value) {
+    Stop();
+    for (const SystemSound& sound : kSystemSounds) {
+        if (value == sound.placeholder) {
+            m_sound.MessageBeep(sound.beep);
+            return {};
+        }
+    }
+    std::string bytes;
+    if (value.empty() || value[0] == u'%' || !ReadWholeFile(value, bytes)) {
+        return kCannotPlay + value;
+    }
+    if (IsRiffWave(bytes)) {
+        return PlayWave(value, std::move(bytes));
+    }
+    return PlayWithMci(value);
+}
+
+std::u16string SoundPreview::PlayWave(const std::u16string& path, std::string bytes) {
+    m_wave = std::move(bytes);
+    if (!m_sound.PlayWaveFromMemory(m_wave)) {
+        m_wave.clear();
+        return kCannotPlay + path;
+    }
+    m_wavePlaying = true;
+    // PlaySoundW tells no one when it ends; the wave's own length does, with
+    // a little time for the device to start.
+    const DWORD duration = WaveDurationMs(m_wave);
+    if (duration > 0) {
+        SetTimer(m_window, kWaveTimer, duration + 250, nullptr);
+    }
+    return {};
+}
+
+std::u16string SoundPreview::PlayWithMci(const std::u16string& path) {
+    const std::u16string alias = kAlias;
+    DWORD error =
+        m_sound.SendMciString(u"open \"" + path + u"\" type mpegvideo alias " + alias, nullptr);
+    if (error == 0) {
+        m_mciOpen = true;
+        m_mciDevice = m_sound.MciDeviceId(alias);
+        error = m_sound.SendMciString(u"play " + alias + u" notify", m_window);
+    }
+    if (error == 0) {
+        return {};
+    }
+    CloseMci();
+    std::u16string message = kCannotPlay + path;
+    const std::u16string reason = m_sound.MciErrorText(error);
+    if (!reason.empty()) {
+        message += u'\n' + reason;
+    }
+    return message;
+}
+
+void SoundPreview::Stop() {
+    if (m_wavePlaying) {
+        KillTimer(m_window, kWaveTimer);
+        m_sound.StopWave();
+        m_wavePlaying = false;
+    }
+    m_wave.clear();
+    CloseMci();
+}
+
+void SoundPreview::CloseMci() {
+    if (m_mciOpen) {
+        m_mciOpen = false;
+        m_mciDevice = 0;
+        m_sound.SendMciString(std::u16string(u"close ") + kAlias, nullptr);
+    }
+}
+
+void SoundPreview::OnMciNotify(WPARAM flags, LPARAM device) {
+    // Notices about a device closed before (aborted, superseded) are late
+    // news; only the end of the current one matters.
+    if (!m_mciOpen || static_cast<UINT>(device) != m_mciDevice) {
+        return;
+    }
+    if (flags & (MCI_NOTIFY_SUCCESSFUL | MCI_NOTIFY_FAILURE)) {
+        CloseMci();
+    }
+}
+
+void SoundPreview::OnWaveTimer() {
+    if (m_wavePlaying) {
+        Stop();
+    }
+}

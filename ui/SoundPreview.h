@@ -1,0 +1,50 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "ui/SoundSystem.h"
+
+// Lets the user hear a row's value: a placeholder as the system sound the
+// plug-in plays for it, a RIFF/WAVE file from memory, any other file through
+// MCI. One preview at a time; starting one stops the one before.
+class SoundPreview {
+public:
+    // The window gets MM_MCINOTIFY when an MCI preview ends, and the timer
+    // kWaveTimer when a wave preview has played to its end.
+    SoundPreview(SoundSystem& sound, HWND window) : m_sound(sound), m_window(window) {}
+    ~SoundPreview() { Stop(); }
+    SoundPreview(const SoundPreview&) = delete;
+    SoundPreview& operator=(const SoundPreview&) = delete;
+
+    static constexpr UINT_PTR kWaveTimer = 0x5E1;
+    static constexpr char16_t kAlias[] = u"TonvaroPreview";
+
+    // Starts the preview; on failure gives the text for the user, else empty.
+    std::u16string Play(const std::u16string& value);
+    void Stop();
+    bool Playing() const { return m_wavePlaying || m_mciOpen; }
+
+    // MM_MCINOTIFY: the MCI preview ended by itself or failed.
+    void OnMciNotify(WPARAM flags, LPARAM device);
+    // kWaveTimer: the wave has had the time it lasts.
+    void OnWaveTimer();
+
+private:
+    std::u16string PlayWave(const std::u16string& path, std::string bytes);
+    std::u16string PlayWithMci(const std::u16string& path);
+    void CloseMci();
+
+    SoundSystem& m_sound;
+    HWND m_window;
+    std::string m_wave;  // kept while PlaySoundW may read it
+    bool m_wavePlaying = false;
+    bool m_mciOpen = false;
+    UINT m_mciDevice = 0;
+};
+
+// How long a RIFF/WAVE file plays, from its format and data chunks; 0 when
+// the file does not say.
+DWORD WaveDurationMs(const std::string& wave);
+bool IsRiffWave(const std::string& bytes);
