@@ -61,3 +61,22 @@ void MainDialogFixture::ExpectOneMessageBox(const std::u16string& text,
     EXPECT_EQ(seen.informationIcon, !error);
     EXPECT_EQ(seen.owner, Main());
 }
+
+void MainDialogFixture::Pump(DWORD milliseconds) {
+    const DWORD start = GetTickCount();
+    do {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(5);
+    } while (GetTickCount() - start < milliseconds);
+}
+
+POINT MainDialogFixture::RowMiddle(int row) const {
+    RECT bounds = {};
+    bounds.left = LVIR_BOUNDS;
+    SendMessageW(List(), LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds));
+    return {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+}

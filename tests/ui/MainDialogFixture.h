@@ -35,6 +35,10 @@ protected:
     void SetSource(int position) { SendMessageW(Item(IDC_SOURCE), CB_SETCURSEL, position, 0); }
     std::u16string Cell(int row, int column) const;
     void SetCell(int row, const std::u16string& text);
+    // Dispatches this thread's messages for a while, as a message loop would.
+    static void Pump(DWORD milliseconds);
+    // The middle of a row, in the list's client coordinates.
+    POINT RowMiddle(int row) const;
     // A control's rectangle in the dialog's client coordinates.
     RECT ClientRect(HWND control) const;
 

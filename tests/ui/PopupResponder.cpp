@@ -61,6 +61,11 @@ void CALLBACK PopupResponder::Tick(HWND, UINT, UINT_PTR, DWORD) {
 
 BOOL CALLBACK PopupResponder::Visit(HWND window, LPARAM self) {
     auto* responder = reinterpret_cast<PopupResponder*>(self);
+    if (IsWindowVisible(window) && HasClass(window, L"#32768") &&
+        !responder->m_handled.count(window)) {
+        responder->HandleMenu(window);
+        return TRUE;
+    }
     if (IsWindowVisible(window) && HasClass(window, L"#32770") &&
         !responder->m_ignored.count(window) && !responder->m_handled.count(window)) {
         responder->Handle(window);
@@ -136,6 +141,41 @@ void PopupResponder::Handle(HWND popup) {
     if (answer.cancelIfStillOpen) {
         m_cancelWhenAlone.insert(popup);
     }
+}
+
+void PopupResponder::HandleMenu(HWND window) {
+    constexpr UINT kGetMenu = 0x01E1;  // MN_GETHMENU
+    const auto menu = reinterpret_cast<HMENU>(SendMessageW(window, kGetMenu, 0, 0));
+    if (menu == nullptr) {
+        return;
+    }
+    m_handled.insert(window);
+    MenuSeen seen;
+    GetWindowRect(window, &seen.place);
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        wchar_t text[128] = {};
+        MENUITEMINFOW info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_ID | MIIM_STATE | MIIM_FTYPE | MIIM_STRING;
+        info.dwTypeData = text;
+        info.cch = 128;
+        GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+        MenuItemSeen item;
+        if ((info.fType & MFT_SEPARATOR) == 0) {
+            item.id = info.wID;
+            item.text = reinterpret_cast<const char16_t*>(text);
+            item.enabled = (info.fState & MFS_DISABLED) == 0;
+        }
+        seen.items.push_back(item);
+    }
+    menus.push_back(seen);
+    // The menu's own loop reads the keys of this thread.
+    if (m_menuKeys.empty()) {
+        PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+        return;
+    }
+    PostMessageW(window, WM_CHAR, m_menuKeys.front(), 0);
+    m_menuKeys.pop_front();
 }
 
 // A file dialog that refused the typed path with a box of its own is

@@ -26,6 +26,16 @@ public:
 
     enum class FileDialogKind { Modern, Classic };
 
+    struct MenuItemSeen {
+        UINT id = 0;  // 0 for a separator
+        std::u16string text;
+        bool enabled = false;
+    };
+    struct MenuSeen {
+        std::vector<MenuItemSeen> items;
+        RECT place = {};  // on the screen
+    };
+
     struct FileAnswer {
         std::u16string path;              // typed into the file-name box; empty: cancel
         std::function<void()> whileOpen;  // runs first, with the dialog still open
@@ -43,22 +53,28 @@ public:
     // The button the next message box gets pressed (IDYES, IDNO, ...); without
     // a plan a box is confirmed with OK.
     void PlanMessageBoxAnswer(int button) { m_boxAnswers.push_back(button); }
+    // The key the next menu gets: an item's mnemonic chooses it; without a
+    // plan a menu is dismissed with Escape.
+    void PlanMenuKey(wchar_t mnemonic) { m_menuKeys.push_back(mnemonic); }
     // Windows that are not popups, such as the main dialog.
     void Ignore(HWND window) { m_ignored.insert(window); }
 
     std::vector<MessageBoxSeen> messageBoxes;
     std::vector<FileDialogKind> fileDialogs;
+    std::vector<MenuSeen> menus;
     size_t PlannedLeft() const { return m_answers.size() + m_boxAnswers.size(); }
 
 private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
     static BOOL CALLBACK Visit(HWND window, LPARAM self);
     void Handle(HWND popup);
+    void HandleMenu(HWND menu);
     void CancelRefusingDialogs();
 
     UINT_PTR m_timer = 0;
     std::deque<FileAnswer> m_answers;
     std::deque<int> m_boxAnswers;
+    std::deque<wchar_t> m_menuKeys;
     std::set<HWND> m_cancelWhenAlone;
     std::set<HWND> m_refused;
     std::set<HWND> m_ignored;

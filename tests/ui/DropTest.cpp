@@ -1,0 +1,148 @@
+#include "tests/ui/MainDialogFixture.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+
+namespace {
+
+constexpr char16_t kSkipped[] =
+    u"Pominięto pliki, które nie są dźwiękami MP3 ani WAV albo nie zmieściły się na liście:";
+constexpr char16_t kNotOnARow[] =
+    u"Upuść pliki dźwiękowe na wiersz zdarzenia, od którego mają zostać przypisane.";
+
+// A drop as the shell makes one: a movable global block with a DROPFILES
+// header, the point in the client area of the window it is for, and the
+// paths in UTF-16, each ended by a zero, the list by one more.
+HDROP MakeDrop(POINT point, const std::vector<std::u16string>& paths) {
+    size_t units = 1;
+    for (const auto& path : paths) {
+        units += path.size() + 1;
+    }
+    const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + units * sizeof(char16_t));
+    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->pt = point;
+    header->fWide = TRUE;
+    auto* text = reinterpret_cast<char16_t*>(header + 1);
+    for (const auto& path : paths) {
+        std::copy(path.begin(), path.end(), text);
+        text += path.size() + 1;
+    }
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+class Drop : public MainDialogFixture {
+protected:
+    Drop() {
+        const std::u16string sounds = m_temp.Path() + u"\\Dźwięki\\";
+        m_wav = sounds + u"ćma.wav";
+        m_mp3 = sounds + u"dzwonek.MP3";
+        m_upper = sounds + u"KONIEC.WAV";
+        m_text = sounds + u"notatka.txt";
+        m_set = sounds + u"zestaw.xml";
+        m_folder = sounds + u"katalog.wav";
+        for (const auto& file : {m_wav, m_mp3, m_upper, m_text, m_set}) {
+            WriteBytesTo(file, "x");
+        }
+        std::filesystem::create_directories(NativePath(m_folder));
+    }
+
+    // Posts the drop as the system does, at a point in the dialog's client
+    // area, and lets the window handle it.
+    void DropAt(POINT dialogPoint, const std::vector<std::u16string>& paths) {
+        m_responder.messageBoxes.clear();
+        PostMessageW(Main(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(dialogPoint, paths)),
+                     0);
+        Pump(300);
+    }
+
+    void DropOnRow(int row, const std::vector<std::u16string>& paths) {
+        SendMessageW(List(), LVM_ENSUREVISIBLE, row, FALSE);  // a user drops on what is shown
+        POINT point = RowMiddle(row);
+        MapWindowPoints(List(), Main(), &point, 1);
+        DropAt(point, paths);
+    }
+
+    int Selected() const {
+        return static_cast<int>(
+            SendMessageW(List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    }
+
+    std::vector<std::u16string> FileColumn() const {
+        std::vector<std::u16string> cells;
+        for (int row = 0; row < 32; ++row) {
+            cells.push_back(Cell(row, 1));
+        }
+        return cells;
+    }
+
+    std::u16string m_wav, m_mp3, m_upper, m_text, m_set, m_folder;
+};
+
+TEST_F(Drop, SoundFilesFillTheRowAndTheRowsBelowInTheirOrder) {
+    SelectRow(2);
+    DropOnRow(5, {m_mp3, m_wav, m_upper});
+    EXPECT_EQ(Cell(5, 1), m_mp3);
+    EXPECT_EQ(Cell(6, 1), m_wav);
+    EXPECT_EQ(Cell(7, 1), m_upper);
+    EXPECT_EQ(Cell(4, 1), u"");
+    EXPECT_EQ(Cell(8, 1), u"");
+    EXPECT_EQ(Selected(), 5);
+    EXPECT_TRUE(m_responder.messageBoxes.empty());
+}
+
+TEST_F(Drop, OtherFilesAndFoldersAreSkippedAndNamed) {
+    DropOnRow(10, {m_text, m_wav, m_folder, m_set, m_mp3});
+    EXPECT_EQ(Cell(10, 1), m_wav);
+    EXPECT_EQ(Cell(11, 1), m_mp3);
+    EXPECT_EQ(Cell(12, 1), u"");
+    EXPECT_EQ(Selected(), 10);
+    ExpectOneMessageBox(
+        std::u16string(kSkipped) + u"\n" + m_text + u"\n" + m_folder + u"\n" + m_set, u"Błąd",
+        true);
+}
+
+TEST_F(Drop, FilesPastTheLastRowAreNamed) {
+    DropOnRow(30, {m_wav, m_mp3, m_upper, m_text});
+    EXPECT_EQ(Cell(30, 1), m_wav);
+    EXPECT_EQ(Cell(31, 1), m_mp3);
+    EXPECT_EQ(Selected(), 30);
+    ExpectOneMessageBox(std::u16string(kSkipped) + u"\n" + m_upper + u"\n" + m_text, u"Błąd", true);
+}
+
+TEST_F(Drop, NothingButSkippedFilesChangesNoRowAndNoSelection) {
+    SelectRow(1);
+    DropOnRow(3, {m_text, m_folder});
+    EXPECT_EQ(FileColumn(), std::vector<std::u16string>(32));
+    EXPECT_EQ(Selected(), 1);
+    ExpectOneMessageBox(std::u16string(kSkipped) + u"\n" + m_text + u"\n" + m_folder, u"Błąd",
+                        true);
+}
+
+TEST_F(Drop, ADropBesideTheListChangesNothingAndSaysSo) {
+    const RECT author = ClientRect(Item(IDC_AUTHOR));
+    DropAt({author.left + 2, author.top + 2}, {m_wav});
+    EXPECT_EQ(FileColumn(), std::vector<std::u16string>(32));
+    ExpectOneMessageBox(kNotOnARow, u"Błąd", true);
+}
+
+TEST_F(Drop, AHandleThatIsNoDropOfThisProcessIsIgnored) {
+    // What another process's drop handle looks like here: no memory of ours.
+    const HGLOBAL freed = GlobalAlloc(GHND, 64);
+    GlobalFree(freed);
+    for (const WPARAM handle : {WPARAM{0}, reinterpret_cast<WPARAM>(freed), WPARAM{0x00ABCDEF}}) {
+        m_responder.messageBoxes.clear();
+        PostMessageW(Main(), WM_DROPFILES, handle, 0);
+        Pump(100);
+        EXPECT_TRUE(m_responder.messageBoxes.empty());
+    }
+    EXPECT_TRUE(IsWindow(Main()));
+    EXPECT_EQ(FileColumn(), std::vector<std::u16string>(32));
+}
+
+TEST_F(Drop, TheWindowAcceptsFiles) {
+    EXPECT_TRUE(GetWindowLongPtrW(Main(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+}
+
+}  // namespace

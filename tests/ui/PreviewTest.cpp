@@ -1,0 +1,299 @@
+#include "tests/ui/MainDialogFixture.h"
+
+#include <mmsystem.h>
+
+namespace {
+
+using MenuItemSeen = PopupResponder::MenuItemSeen;
+
+constexpr char16_t kCannotPlay[] = u"Nie można odtworzyć pliku:\n";
+const std::string kWaveStop = "PlaySoundW(nullptr)";
+const std::string kMciClose = "mciSendStringW(close TonvaroPreview)";
+
+// A RIFF/WAVE file of 1 s of silence: 8 kHz, 8 bits, mono.
+std::string SilentWave() {
+    std::string data(8000, '\x80');
+    std::string wave = "RIFF";
+    const auto put32 = [&wave](std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            wave += static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+    };
+    const auto put16 = [&wave](std::uint16_t value) {
+        wave += static_cast<char>(value & 0xFF);
+        wave += static_cast<char>(value >> 8);
+    };
+    put32(static_cast<std::uint32_t>(36 + data.size()));
+    wave += "WAVEfmt ";
+    put32(16);
+    put16(1);     // PCM
+    put16(1);     // mono
+    put32(8000);  // samples per second
+    put32(8000);  // bytes per second
+    put16(1);     // block align
+    put16(8);     // bits per sample
+    wave += "data";
+    put32(static_cast<std::uint32_t>(data.size()));
+    return wave + data;
+}
+
+class Preview : public MainDialogFixture {
+protected:
+    Preview() {
+        m_wave = m_temp.Path() + u"\\Muzyka\\cisza ćma.wav";
+        m_mp3 = m_temp.Path() + u"\\Muzyka\\dzwonek żółw.mp3";
+        WriteBytesTo(m_wave, SilentWave());
+        WriteBytesTo(m_mp3, std::string("\xFF\xFB\x90\xC4", 4) + std::string(413, '\0'));
+    }
+
+    // Right-click on a row as a mouse does: the pointer there, the button
+    // down and up on the list.
+    void RightClick(int row) {
+        const POINT middle = RowMiddle(row);
+        POINT screen = middle;
+        ClientToScreen(List(), &screen);
+        SetCursorPos(screen.x, screen.y);
+        const LPARAM where = MAKELPARAM(middle.x, middle.y);
+        PostMessageW(List(), WM_RBUTTONDOWN, MK_RBUTTON, where);
+        PostMessageW(List(), WM_RBUTTONUP, 0, where);
+        Pump(300);
+    }
+
+    // Chooses a menu item by its mnemonic on a row through a right-click.
+    void Choose(int row, wchar_t mnemonic) {
+        m_responder.PlanMenuKey(mnemonic);
+        RightClick(row);
+    }
+
+    std::vector<MenuItemSeen> ExpectedItems(bool canPlay, bool canStop) {
+        return {{IDM_PLAY, u"&Odtwórz", canPlay},
+                {IDM_STOP, u"&Zatrzymaj", canStop},
+                {0, u"", false},
+                {IDC_ASSIGN, u"U&staw...", true},
+                {IDC_CLEAR, u"&Usuń zaznaczenie", true}};
+    }
+
+    void ExpectLastMenu(bool canPlay, bool canStop) {
+        ASSERT_FALSE(m_responder.menus.empty());
+        const auto& items = m_responder.menus.back().items;
+        const auto expected = ExpectedItems(canPlay, canStop);
+        ASSERT_EQ(items.size(), expected.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(items[i].id, expected[i].id) << i;
+            EXPECT_EQ(items[i].text, expected[i].text) << i;
+            if (expected[i].id != 0) {
+                EXPECT_EQ(items[i].enabled, expected[i].enabled) << i;
+            }
+        }
+    }
+
+    std::string MciOpen(const std::u16string& path) {
+        return "mciSendStringW(open \"" + ToUtf8(path) + "\" type mpegvideo alias TonvaroPreview)";
+    }
+
+    std::u16string m_wave;
+    std::u16string m_mp3;
+};
+
+TEST_F(Preview, MenuItemsFollowTheRowAndWhatPlays) {
+    SetCell(4, m_mp3);
+
+    RightClick(3);  // empty row
+    ASSERT_EQ(m_responder.menus.size(), 1u);
+    ExpectLastMenu(false, false);
+    // The right-clicked row became the selected one.
+    EXPECT_EQ(SendMessageW(List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 3);
+
+    RightClick(4);
+    ExpectLastMenu(true, false);
+
+    Choose(4, L'o');
+    RightClick(3);
+    ExpectLastMenu(false, true);
+    EXPECT_TRUE(m_responder.messageBoxes.empty());
+}
+
+TEST_F(Preview, RightClickWhereThereIsNoRowShowsNothing) {
+    // A window tall enough for space below the last row.
+    RECT frame = {};
+    GetWindowRect(Main(), &frame);
+    SetWindowPos(Main(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + 400,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    RECT list = {};
+    GetClientRect(List(), &list);
+    const LPARAM below = MAKELPARAM(list.right / 2, list.bottom - 5);
+    POINT screen = {list.right / 2, list.bottom - 5};
+    ClientToScreen(List(), &screen);
+    SetCursorPos(screen.x, screen.y);
+    PostMessageW(List(), WM_RBUTTONDOWN, MK_RBUTTON, below);
+    PostMessageW(List(), WM_RBUTTONUP, 0, below);
+    Pump(300);
+    EXPECT_TRUE(m_responder.menus.empty());
+}
+
+TEST_F(Preview, KeyboardMenuOpensAtTheSelectedRowNotAtTheMouse) {
+    SetCursorPos(1, 1);
+    SelectRow(12);
+    RECT label = {};
+    label.left = LVIR_LABEL;
+    SendMessageW(List(), LVM_GETITEMRECT, 12, reinterpret_cast<LPARAM>(&label));
+    POINT expected = {label.left, label.bottom};
+    ClientToScreen(List(), &expected);
+
+    SendMessageW(List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List()), MAKELPARAM(-1, -1));
+
+    ASSERT_EQ(m_responder.menus.size(), 1u);
+    EXPECT_EQ(m_responder.menus[0].place.left, expected.x);
+    EXPECT_EQ(m_responder.menus[0].place.top, expected.y);
+    ExpectLastMenu(false, false);
+
+    // Without a selected row the keyboard brings no menu.
+    LVITEMW none = {};
+    none.stateMask = LVIS_SELECTED;
+    SendMessageW(List(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                 reinterpret_cast<LPARAM>(&none));
+    SendMessageW(List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List()), MAKELPARAM(-1, -1));
+    EXPECT_EQ(m_responder.menus.size(), 1u);
+}
+
+TEST_F(Preview, EachValuePlaysThroughItsOwnCall) {
+    const struct {
+        const char* name;
+        std::u16string value;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"beep", u"%beep%", {"MessageBeep(0xFFFFFFFF)"}},
+        {"warning", u"%warning%", {"MessageBeep(0x30)"}},
+        {"error", u"%error%", {"MessageBeep(0x10)"}},
+        {"info", u"%info%", {"MessageBeep(0x40)"}},
+        {"wave, non-ASCII name",
+         m_wave,
+         {"PlaySoundW(memory of " + std::to_string(SilentWave().size()) +
+          " bytes, SND_MEMORY|SND_ASYNC|SND_NODEFAULT)"}},
+        {"mp3", m_mp3, {MciOpen(m_mp3), "mciSendStringW(play TonvaroPreview notify, window)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_sound.calls.clear();
+        SetCell(20, c.value);
+        Choose(20, L'o');
+        EXPECT_EQ(m_sound.calls, c.calls);
+        // What played stops before the next one starts.
+        m_sound.calls.clear();
+        Choose(20, L'o');
+        ASSERT_FALSE(m_sound.calls.empty());
+        if (c.calls[0].starts_with("PlaySoundW")) {
+            EXPECT_EQ(m_sound.calls[0], kWaveStop);
+        } else if (c.calls[0].starts_with("mci")) {
+            EXPECT_EQ(m_sound.calls[0], kMciClose);
+        } else {
+            EXPECT_EQ(m_sound.calls, c.calls);  // a beep has nothing to stop
+        }
+        Choose(20, L'z');
+    }
+    EXPECT_EQ(m_sound.lastWave, SilentWave());
+    EXPECT_TRUE(m_responder.messageBoxes.empty());
+}
+
+TEST_F(Preview, StopEndsWhatPlaysAndTheEndOfAnMp3TurnsStopOff) {
+    SetCell(0, m_mp3);
+    Choose(0, L'o');
+    m_sound.calls.clear();
+    Choose(0, L'z');
+    EXPECT_EQ(m_sound.calls, std::vector<std::string>{kMciClose});
+
+    Choose(0, L'o');
+    m_sound.calls.clear();
+    // A late notice about another device changes nothing.
+    SendMessageW(Main(), MM_MCINOTIFY, MCI_NOTIFY_ABORTED, m_sound.device + 1);
+    RightClick(0);
+    ExpectLastMenu(true, true);
+    SendMessageW(Main(), MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, m_sound.device);
+    EXPECT_EQ(m_sound.calls, std::vector<std::string>{kMciClose});
+    RightClick(0);
+    ExpectLastMenu(true, false);
+}
+
+TEST_F(Preview, AWaveTurnsStopOffWhenItHasPlayed) {
+    SetCell(0, m_wave);
+    Choose(0, L'o');
+    RightClick(0);
+    ExpectLastMenu(true, true);
+    m_sound.calls.clear();
+    Pump(1600);  // 1 s of sound and the allowance
+    EXPECT_EQ(m_sound.calls, std::vector<std::string>{kWaveStop});
+    RightClick(0);
+    ExpectLastMenu(true, false);
+}
+
+TEST_F(Preview, ClosingTheWindowStopsThePreviewAndGenerateDoesNot) {
+    SetCell(0, m_mp3);
+    Choose(0, L'o');
+    m_sound.calls.clear();
+    SetText(Item(IDC_SETNAME), u"zestaw");
+    Command(IDC_GENERATE);
+    EXPECT_TRUE(m_sound.calls.empty());
+    DestroyWindow(Main());
+    EXPECT_EQ(m_sound.calls, std::vector<std::string>{kMciClose});
+}
+
+TEST_F(Preview, WhatCannotPlayIsReportedNeverSilently) {
+    const std::u16string missing = m_temp.Path() + u"\\brak.mp3";
+    const struct {
+        const char* name;
+        std::u16string value;
+        const char* failingCommand;  // MCI command word that fails, or nullptr
+        bool waveFails;
+        std::u16string message;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"missing file", missing, nullptr, false, kCannotPlay + missing, {}},
+        {"folder", m_temp.Path(), nullptr, false, kCannotPlay + m_temp.Path(), {}},
+        {"MCI cannot open",
+         m_mp3,
+         "open",
+         false,
+         kCannotPlay + m_mp3 + u"\nreason 7",
+         {MciOpen(m_mp3)}},
+        {"MCI cannot play",
+         m_mp3,
+         "play",
+         false,
+         kCannotPlay + m_mp3 + u"\nreason 7",
+         {MciOpen(m_mp3), "mciSendStringW(play TonvaroPreview notify, window)", kMciClose}},
+        {"wave refused",
+         m_wave,
+         nullptr,
+         true,
+         kCannotPlay + m_wave,
+         {"PlaySoundW(memory of " + std::to_string(SilentWave().size()) +
+          " bytes, SND_MEMORY|SND_ASYNC|SND_NODEFAULT)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_sound.calls.clear();
+        m_sound.mciErrors.clear();
+        if (c.failingCommand != nullptr) {
+            m_sound.mciErrors[c.failingCommand] = 277;
+        }
+        m_sound.waveStarts = !c.waveFails;
+        m_responder.messageBoxes.clear();
+        SetCell(9, c.value);
+        Choose(9, L'o');
+        ExpectOneMessageBox(c.message, u"Błąd", true);
+        EXPECT_EQ(m_sound.calls, c.calls);
+        RightClick(9);
+        ExpectLastMenu(true, false);
+    }
+}
+
+TEST_F(Preview, MenuSetAndClearDoWhatTheButtonsDo) {
+    SetSource(2);
+    Choose(6, L's');
+    EXPECT_EQ(Cell(6, 1), u"%warning%");
+    Choose(6, L'u');
+    EXPECT_EQ(Cell(6, 1), u"");
+    EXPECT_TRUE(m_responder.messageBoxes.empty());
+}
+
+}  // namespace
