@@ -19,6 +19,11 @@ packages=(
   wine wine64 wine32:i386 fonts-wine
   xvfb xauth x11-utils imagemagick xdotool
   googletest libexpat1-dev valgrind
+  # Real sound for the preview tests: decoders for Wine's multimedia
+  # functions in both widths, and the tools that make the fixtures.
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-base:i386 gstreamer1.0-plugins-good:i386
+  sox lame espeak-ng
 )
 missing=()
 for p in "${packages[@]}"; do

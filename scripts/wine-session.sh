@@ -11,6 +11,8 @@ StartWineSession() {
     mkdir -p "$(dirname "$prefix")"
     cp -a "$template" "$prefix"
     export TONVARO_WINEPREFIX="$prefix" WINEPREFIX="$prefix"
+    # A sound device even without a sound card: ALSA's null device.
+    export ALSA_CONFIG_PATH="/usr/share/alsa/alsa.conf:$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/alsa-null.conf"
 
     WINE_SESSION_XVFB=""
     if [[ -z "${DISPLAY:-}" ]]; then

@@ -154,8 +154,9 @@ void SoundPreview::CloseMci() {
 
 void SoundPreview::OnMciNotify(WPARAM flags, LPARAM device) {
     // Notices about a device closed before (aborted, superseded) are late
-    // news; only the end of the current one matters.
-    if (!m_mciOpen || static_cast<UINT>(device) != m_mciDevice) {
+    // news; only the end of the current one matters. Wine names no device
+    // (0) in its notices.
+    if (!m_mciOpen || (device != 0 && static_cast<UINT>(device) != m_mciDevice)) {
         return;
     }
     if (flags & (MCI_NOTIFY_SUCCESSFUL | MCI_NOTIFY_FAILURE)) {

@@ -18,7 +18,9 @@
 // test's control.
 class MainDialogFixture : public testing::Test {
 protected:
-    MainDialogFixture();
+    // With realSound the window plays through the real sound calls, else
+    // they are recorded in m_sound.
+    explicit MainDialogFixture(bool realSound = false);
     ~MainDialogFixture() override;
 
     static WindowsVersion Version() { return s_version; }
@@ -51,6 +53,7 @@ protected:
     TestSystem m_system;
     SystemThemeFacts m_themeFacts;
     RecordingSound m_sound;
+    Win32SoundSystem m_realSound;
     MainDialog m_dialog;
     PopupResponder m_responder;
 };

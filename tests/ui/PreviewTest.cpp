@@ -2,6 +2,10 @@
 
 #include <mmsystem.h>
 
+#include <cstdlib>
+
+#include "tests/support/WinePath.h"
+
 namespace {
 
 using MenuItemSeen = PopupResponder::MenuItemSeen;
@@ -39,7 +43,7 @@ std::string SilentWave() {
 
 class Preview : public MainDialogFixture {
 protected:
-    Preview() {
+    explicit Preview(bool realSound = false) : MainDialogFixture(realSound) {
         m_wave = m_temp.Path() + u"\\Muzyka\\cisza ćma.wav";
         m_mp3 = m_temp.Path() + u"\\Muzyka\\dzwonek żółw.mp3";
         WriteBytesTo(m_wave, SilentWave());
@@ -294,6 +298,87 @@ TEST_F(Preview, MenuSetAndClearDoWhatTheButtonsDo) {
     Choose(6, L'u');
     EXPECT_EQ(Cell(6, 1), u"");
     EXPECT_TRUE(m_responder.messageBoxes.empty());
+}
+
+// The real sound calls under Wine, with a sound device (ALSA's null device,
+// set by the test script) and the decoders of the system.
+class RealPlayback : public Preview {
+protected:
+    RealPlayback() : Preview(true) {
+        const char* folder = std::getenv("TONVARO_SOUND_FIXTURES");
+        if (folder != nullptr) {
+            const std::wstring windows = WindowsPathFromLinux(folder);
+            m_spokenWave = std::u16string(windows.begin(), windows.end()) + u"\\dzwonek ćma.wav";
+            m_spokenMp3 = std::u16string(windows.begin(), windows.end()) + u"\\dzwonek ćma.mp3";
+        }
+    }
+
+    void SetUp() override {
+        ASSERT_FALSE(m_spokenMp3.empty())
+            << "TONVARO_SOUND_FIXTURES names no folder; scripts/test.sh makes the fixtures";
+        ASSERT_GT(waveOutGetNumDevs(), 0u) << "no sound device: ALSA_CONFIG_PATH as in test.sh";
+    }
+
+    static std::wstring Mode() {
+        wchar_t mode[64] = {};
+        const MCIERROR error = mciSendStringW(L"status TonvaroPreview mode", mode, 64, nullptr);
+        return error == 0 ? mode : L"error " + std::to_wstring(error);
+    }
+
+    std::u16string m_spokenWave;
+    std::u16string m_spokenMp3;
+};
+
+TEST_F(RealPlayback, AnMp3PlaysThroughMciAndTheWindowLearnsWhenItEnds) {
+    SetCell(0, m_spokenMp3);
+    Choose(0, L'o');
+    EXPECT_TRUE(m_responder.messageBoxes.empty());
+    EXPECT_EQ(Mode(), L"playing");
+    RightClick(0);
+    ExpectLastMenu(true, true);
+
+    // The notice of the end closes the device; "Zatrzymaj" is off then.
+    const DWORD start = GetTickCount();
+    while (Mode() == L"playing" && GetTickCount() - start < 20000) {
+        Pump(100);
+    }
+    EXPECT_NE(Mode(), L"playing");
+    RightClick(0);
+    ExpectLastMenu(true, false);
+}
+
+TEST_F(RealPlayback, StopEndsAnMp3AtOnce) {
+    SetCell(0, m_spokenMp3);
+    Choose(0, L'o');
+    ASSERT_EQ(Mode(), L"playing");
+    Choose(0, L'z');
+    EXPECT_NE(Mode(), L"playing");
+    // Playing it again opens the same alias again.
+    Choose(0, L'o');
+    EXPECT_EQ(Mode(), L"playing");
+    EXPECT_TRUE(m_responder.messageBoxes.empty());
+}
+
+TEST_F(RealPlayback, AWaveWithPolishLettersInItsNamePlays) {
+    SetCell(0, m_spokenWave);
+    Choose(0, L'o');
+    EXPECT_TRUE(m_responder.messageBoxes.empty());
+    RightClick(0);
+    ExpectLastMenu(true, true);
+}
+
+TEST_F(RealPlayback, AFileTheSystemCannotDecodeIsReportedWithItsReason) {
+    const std::u16string fake = m_temp.Path() + u"\\tekst.mp3";
+    WriteBytesTo(fake, "to nie jest dźwięk, tylko tekst");
+    SetCell(0, fake);
+    Choose(0, L'o');
+    ASSERT_EQ(m_responder.messageBoxes.size(), 1u);
+    const std::u16string& text = m_responder.messageBoxes[0].text;
+    const std::u16string start = kCannotPlay + fake + u"\n";
+    EXPECT_EQ(text.rfind(start, 0), 0u) << testing::PrintToString(text);
+    EXPECT_GT(text.size(), start.size());  // the system's reason follows
+    RightClick(0);
+    ExpectLastMenu(true, false);
 }
 
 }  // namespace
