@@ -5,6 +5,10 @@
 // groups, no resizing, no version or theme questions, no file-dialog imports.
 #include <windows.h>
 #include <commctrl.h>
+#ifdef TONVARO_IMPORT_SOUND_AND_SHELL
+#include <mmsystem.h>
+#include <shellapi.h>
+#endif
 
 #include <string>
 
@@ -55,6 +59,14 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+#ifdef TONVARO_IMPORT_SOUND_AND_SHELL
+    // The same window with the multimedia and shell libraries imported, as
+    // they would be if preview and drops called them directly: what loading
+    // them at start costs.
+    const void* volatile imported[] = {reinterpret_cast<const void*>(&PlaySoundW),
+                                       reinterpret_cast<const void*>(&DragQueryFileW)};
+    (void)imported;
+#endif
     DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_MAIN), nullptr, DialogProc, 0);
     return 0;
 }
