@@ -1,8 +1,10 @@
 // The second reference for start-up measurements: Tonvaro's own dialog
 // template, manifest and list contents shown by the plainest code that can
-// show them (columns, the 32 labels, the source box), without anything else
-// the program does at start: no component library, no font of its own, no
-// groups, no resizing, no version or theme questions, no file-dialog imports.
+// show them on every Windows the program runs on (columns, the 32 labels, the
+// source box, and the registration of the control classes that Windows XP
+// needs), without anything else the program does at start: no component
+// library, no font of its own, no groups, no resizing, no version or theme
+// questions, no file-dialog imports.
 #include <windows.h>
 #include <commctrl.h>
 #ifdef TONVARO_IMPORT_SOUND_AND_SHELL
@@ -67,6 +69,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                                        reinterpret_cast<const void*>(&DragQueryFileW)};
     (void)imported;
 #endif
+    INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&classes);
     DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_MAIN), nullptr, DialogProc, 0);
     return 0;
 }

@@ -92,3 +92,12 @@ std::u16string SourceChoiceText(int position) {
 std::u16string PlaceholderOf(int position) {
     return IsSourcePosition(position) ? kSourceChoices[position].placeholder : u"";
 }
+
+int EventIndexOf(const std::u16string& id) {
+    for (unsigned index = 0; index < kEventCount; ++index) {
+        if (EventId(index) == id) {
+            return static_cast<int>(index);
+        }
+    }
+    return -1;
+}

@@ -13,6 +13,8 @@ constexpr int kSourceChoiceCount = 5;
 std::u16string EventLabel(unsigned index);
 // ASCII identifier written into the descriptor; empty for an index above 31.
 std::u16string EventId(unsigned index);
+// The index of the event with that identifier, or -1 for none.
+int EventIndexOf(const std::u16string& id);
 // 0..3, or -1 for an index above 31.
 int EventGroupOf(unsigned index);
 // Header of group 0..3; empty for any other group.

@@ -23,6 +23,7 @@ public:
 };
 
 enum class CopyResult { Copied, DestinationExists, Failed };
+enum class FileRead { Read, TooLarge, Failed };
 
 // What set generation needs from the operating system. Paths use the
 // backslash as separator.
@@ -52,6 +53,10 @@ public:
     // True only when every byte was written.
     virtual bool WriteBytes(FileHandle file, std::string_view bytes) = 0;
     virtual bool CloseOutputFile(FileHandle file) = 0;
+    // The whole content of a file no larger than limit bytes; a larger one is
+    // not read at all.
+    virtual FileRead ReadInputFile(const std::u16string& path, std::uint64_t limit,
+                                   std::string& bytes) = 0;
     // Deletes a file this program wrote; false when it is still there.
     virtual bool RemoveFile(const std::u16string& path) = 0;
 };

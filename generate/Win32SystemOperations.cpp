@@ -98,3 +98,29 @@ bool Win32SystemOperations::CloseOutputFile(FileHandle file) {
 bool Win32SystemOperations::RemoveFile(const std::u16string& path) {
     return DeleteFileW(Wide(path)) != FALSE;
 }
+
+FileRead Win32SystemOperations::ReadInputFile(const std::u16string& path, std::uint64_t limit,
+                                              std::string& bytes) {
+    const HANDLE file = CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return FileRead::Failed;
+    }
+    LARGE_INTEGER size = {};
+    FileRead result = FileRead::Failed;
+    if (!GetFileSizeEx(file, &size)) {
+        result = FileRead::Failed;
+    } else if (static_cast<std::uint64_t>(size.QuadPart) > limit) {
+        result = FileRead::TooLarge;
+    } else {
+        bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
+        DWORD read = 0;
+        const bool whole =
+            bytes.empty() ||
+            (::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
+             read == bytes.size());
+        result = whole ? FileRead::Read : FileRead::Failed;
+    }
+    CloseHandle(file);
+    return result;
+}

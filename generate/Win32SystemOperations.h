@@ -15,4 +15,6 @@ public:
     bool WriteBytes(FileHandle file, std::string_view bytes) override;
     bool CloseOutputFile(FileHandle file) override;
     bool RemoveFile(const std::u16string& path) override;
+    FileRead ReadInputFile(const std::u16string& path, std::uint64_t limit,
+                           std::string& bytes) override;
 };

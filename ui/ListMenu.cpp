@@ -13,6 +13,8 @@ int ShowListMenu(HWND owner, POINT screen, bool canPlay, bool canStop) {
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, IDC_ASSIGN, L"U&staw...");
     AppendMenuW(menu, MF_STRING, IDC_CLEAR, L"&Usuń zaznaczenie");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, IDM_LOAD, L"&Wczytaj zestaw...");
     const int command = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN,
                                        screen.x, screen.y, 0, owner, nullptr);
     DestroyMenu(menu);

@@ -8,6 +8,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "generate/GenerateSet.h"
+#include "generate/LoadSet.h"
 #include "ui/DialogWindowOperations.h"
 #include "ui/EventList.h"
 #include "ui/FileDrop.h"
@@ -27,6 +28,9 @@ constexpr char16_t kCloseWithUnsavedWork[] =
     u"Zamknąć program?";
 constexpr char16_t kSkippedFiles[] =
     u"Pominięto pliki, które nie są dźwiękami MP3 ani WAV albo nie zmieściły się na liście:";
+constexpr char16_t kLoadReplacesWork[] =
+    u"Wczytanie zestawu zastąpi przypisania i pola, które nie zostały zapisane w zestawie. "
+    u"Kontynuować?";
 constexpr char16_t kDropOnARow[] =
     u"Upuść pliki dźwiękowe na wiersz zdarzenia, od którego mają zostać przypisane.";
 
@@ -120,6 +124,7 @@ bool MainDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
 }
 
 LRESULT MainDialog::OnInitDialog() {
+    m_ending = false;
     MakeFont();
     m_list = InitEventList(m_hWnd, m_themeFacts, m_readDpi());
     ApplyFont();
@@ -289,10 +294,56 @@ LRESULT MainDialog::OnContextMenu(HWND from, int x, int y) {
         case IDC_CLEAR:
             ClearSelected();
             break;
+        case IDM_LOAD:
+            LoadSetFromMenu();
+            break;
         default:
             break;
     }
     return 0;
+}
+
+bool MainDialog::MayReplaceWork() {
+    return !HasUnsavedWork() || AskYesNo(m_hWnd, kLoadReplacesWork, kQuestionCaption);
+}
+
+void MainDialog::LoadSetFromMenu() {
+    if (!MayReplaceWork()) {
+        return;
+    }
+    const std::u16string program = m_system.ProgramPath();
+    const std::u16string folder = program.substr(0, program.rfind(u'\\') + 1);
+    const HWND list = m_list;
+    const std::u16string path = PickSetFile(m_readVersion(), folder);
+    // The modern dialog lets the window go on, even close, while it is open.
+    if (path.empty() || m_ending || m_list != list || !IsWindow(list)) {
+        return;
+    }
+    LoadSetFrom(path);
+}
+
+void MainDialog::LoadSetFrom(const std::u16string& path) {
+    const LoadResult result = LoadSet(path, m_system);
+    if (!result.loaded) {
+        ShowMessageBox(m_hWnd, result.failure, kErrorCaption, MessageIcon::Error);
+        return;
+    }
+    const LoadedSet& set = result.set;
+    DialogWindowOperations window(m_hWnd, m_list);
+    window.SetFieldText(kSetNameField, set.name);
+    window.SetFieldText(kAuthorField, set.author);
+    window.SetFieldText(kDescriptionField, set.description);
+    const int rows = RowCount(m_list);
+    for (int row = 0; row < rows; ++row) {
+        const size_t index = static_cast<size_t>(row);
+        SetRowFileValue(m_list, row, index < set.rows.size() ? set.rows[index] : u"");
+    }
+    // The window holds what the file holds: nothing unsaved.
+    m_saved = Contents();
+    const std::u16string summary = LoadSummary(set);
+    if (!summary.empty()) {
+        ShowMessageBox(m_hWnd, summary, kQuestionCaption, MessageIcon::Information);
+    }
 }
 
 void MainDialog::Preview(int row) {
@@ -309,6 +360,13 @@ LRESULT MainDialog::OnDropFiles(HDROP drop) {
     POINT point = {};
     std::vector<std::u16string> paths;
     if (!ReadDrop(drop, point, paths)) {
+        return 0;
+    }
+    // A descriptor dropped alone, anywhere, opens the set.
+    if (paths.size() == 1 && IsDescriptorFileName(paths[0]) && !IsFolder(paths[0])) {
+        if (MayReplaceWork()) {
+            LoadSetFrom(paths[0]);
+        }
         return 0;
     }
     MapWindowPoints(m_hWnd, m_list, &point, 1);

@@ -49,6 +49,11 @@ private:
     LRESULT OnContextMenu(HWND from, int x, int y);
     void Preview(int row);
     LRESULT OnDropFiles(HDROP drop);
+    // Reads a set descriptor into the window, after asking when that would
+    // replace unsaved work. The path comes from pick when it is given.
+    void LoadSetFromMenu();
+    void LoadSetFrom(const std::u16string& path);
+    bool MayReplaceWork();
     void SelectRow(int row);
 
     void MakeFont();

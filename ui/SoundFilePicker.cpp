@@ -7,10 +7,33 @@
 
 namespace {
 
-constexpr wchar_t kTypeName[] = L"Dźwięki";
-constexpr wchar_t kTypePattern[] = L"*.mp3;*.wav";
+constexpr wchar_t kSoundTypeName[] = L"Dźwięki";
+constexpr wchar_t kSoundTypePattern[] = L"*.mp3;*.wav";
+constexpr wchar_t kSetTypeName[] = L"Zestawy dźwięków";
+constexpr wchar_t kSetTypePattern[] = L"*.xml";
 
-std::u16string PickWithShellDialog() {
+struct FileType {
+    const wchar_t* name;
+    const wchar_t* pattern;
+};
+
+// The shell item of a folder, through the shell library the dialog has
+// loaded already (it is not imported, so as not to load it at start).
+void SetStartFolder(IFileDialog& dialog, const std::u16string& folder) {
+    using CreateItem = HRESULT(WINAPI*)(PCWSTR, IBindCtx*, REFIID, void**);
+    const HMODULE shell = GetModuleHandleW(L"shell32.dll");
+    const auto create = shell == nullptr
+                            ? nullptr
+                            : reinterpret_cast<CreateItem>(reinterpret_cast<void (*)()>(
+                                  GetProcAddress(shell, "SHCreateItemFromParsingName")));
+    ComRef<IShellItem> item;
+    if (create != nullptr && SUCCEEDED(create(reinterpret_cast<PCWSTR>(folder.c_str()), nullptr,
+                                              IID_IShellItem, item.ReceiveVoid()))) {
+        dialog.SetFolder(item.operator->());
+    }
+}
+
+std::u16string PickWithShellDialog(const FileType& type, const std::u16string& folder) {
     ComRef<IFileDialog> dialog;
     if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_IFileDialog, dialog.ReceiveVoid()))) {
@@ -20,8 +43,11 @@ std::u16string PickWithShellDialog() {
     if (SUCCEEDED(dialog->GetOptions(&options))) {
         dialog->SetOptions(ShellPickerOptions(options));
     }
-    const COMDLG_FILTERSPEC types[] = {{kTypeName, kTypePattern}};
+    const COMDLG_FILTERSPEC types[] = {{type.name, type.pattern}};
     dialog->SetFileTypes(1, types);
+    if (!folder.empty()) {
+        SetStartFolder(*dialog.operator->(), folder);
+    }
     if (FAILED(dialog->Show(nullptr))) {
         return {};  // cancelled, or the dialog could not be shown
     }
@@ -38,16 +64,24 @@ std::u16string PickWithShellDialog() {
     return picked;
 }
 
-std::u16string PickWithClassicDialog(const WindowsVersion& version) {
+std::u16string PickWithClassicDialog(const WindowsVersion& version, const FileType& type,
+                                     const std::u16string& folder) {
     ClassicFileDialog dialog;
-    dialog.filterName = kTypeName;
-    dialog.filterPattern = kTypePattern;
+    dialog.filterName = type.name;
+    dialog.filterPattern = type.pattern;
+    dialog.initialFolder = folder;
     dialog.flags = kClassicPickerFlags;
     // Systems before 4.90 know only the shorter structure.
     const bool before490 =
         !version.known || version.major < 4 || (version.major == 4 && version.minor < 90);
     dialog.structSize = before490 ? OPENFILENAME_SIZE_VERSION_400W : sizeof(OPENFILENAMEW);
     return dialog.Open(GetActiveWindow());
+}
+
+std::u16string Pick(const WindowsVersion& version, const FileType& type,
+                    const std::u16string& folder) {
+    return version.AboveMajor5() ? PickWithShellDialog(type, folder)
+                                 : PickWithClassicDialog(version, type, folder);
 }
 
 }  // namespace
@@ -58,5 +92,9 @@ FILEOPENDIALOGOPTIONS ShellPickerOptions(FILEOPENDIALOGOPTIONS current) {
 }
 
 std::u16string PickSoundFile(const WindowsVersion& version) {
-    return version.AboveMajor5() ? PickWithShellDialog() : PickWithClassicDialog(version);
+    return Pick(version, {kSoundTypeName, kSoundTypePattern}, {});
+}
+
+std::u16string PickSetFile(const WindowsVersion& version, const std::u16string& folder) {
+    return Pick(version, {kSetTypeName, kSetTypePattern}, folder);
 }

@@ -15,6 +15,10 @@
 // active window.
 std::u16string PickSoundFile(const WindowsVersion& version);
 
+// The same for a set descriptor ("Zestawy dźwięków", *.xml), starting in the
+// given folder.
+std::u16string PickSetFile(const WindowsVersion& version, const std::u16string& folder);
+
 // The options given to the shell's dialog, from the ones it had.
 FILEOPENDIALOGOPTIONS ShellPickerOptions(FILEOPENDIALOGOPTIONS current);
 

@@ -15,3 +15,4 @@
 // the ids of their buttons.
 #define IDM_PLAY 2001
 #define IDM_STOP 2002
+#define IDM_LOAD 2003

@@ -48,6 +48,9 @@ std::u16string ClassicFileDialog::Open(HWND owner) const {
     dialog.nMaxFile = MAX_PATH;
     dialog.Flags = flags | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING;
     dialog.lpfnHook = PassThroughHook;
+    if (!initialFolder.empty()) {
+        dialog.lpstrInitialDir = reinterpret_cast<const wchar_t*>(initialFolder.c_str());
+    }
     const GetOpenFileNameFunction open = LoadGetOpenFileName();
     if (open == nullptr || !open(&dialog)) {
         return {};

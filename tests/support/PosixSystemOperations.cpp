@@ -63,3 +63,24 @@ bool PosixSystemOperations::CloseOutputFile(FileHandle file) {
 bool PosixSystemOperations::RemoveFile(const std::u16string& path) {
     return unlink(NativePath(path).c_str()) == 0;
 }
+
+FileRead PosixSystemOperations::ReadInputFile(const std::u16string& path, std::uint64_t limit,
+                                              std::string& bytes) {
+    const int file = open(NativePath(path).c_str(), O_RDONLY);
+    if (file < 0) {
+        return FileRead::Failed;
+    }
+    struct stat info;
+    FileRead result = FileRead::Failed;
+    if (fstat(file, &info) == 0 && S_ISREG(info.st_mode)) {
+        if (static_cast<std::uint64_t>(info.st_size) > limit) {
+            result = FileRead::TooLarge;
+        } else {
+            bytes.assign(static_cast<size_t>(info.st_size), '\0');
+            result = read(file, bytes.data(), bytes.size()) == info.st_size ? FileRead::Read
+                                                                            : FileRead::Failed;
+        }
+    }
+    close(file);
+    return result;
+}

@@ -77,6 +77,10 @@ public:
         const bool closed = m_real.CloseOutputFile(file);
         return closed && !failClose;
     }
+    FileRead ReadInputFile(const std::u16string& path, std::uint64_t limit,
+                           std::string& bytes) override {
+        return m_real.ReadInputFile(path, limit, bytes);
+    }
     bool RemoveFile(const std::u16string& path) override {
         removed.push_back(path);
         return m_real.RemoveFile(path);

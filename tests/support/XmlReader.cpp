@@ -30,15 +30,9 @@ void OnEnd(void* data, const XML_Char*) {
     static_cast<ParseState*>(data)->open.pop_back();
 }
 
-}  // namespace
-
-bool HaveXmlReader() {
-    return true;
-}
-
-ReadResult ReadXml(const std::string& document) {
+ReadResult Read(const std::string& document, const XML_Char* encoding) {
     ParseState state;
-    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_Parser parser = XML_ParserCreate(encoding);
     XML_SetUserData(parser, &state);
     XML_SetElementHandler(parser, OnStart, OnEnd);
     ReadResult result;
@@ -46,11 +40,26 @@ ReadResult ReadXml(const std::string& document) {
                                   XML_TRUE) == XML_STATUS_OK;
     if (!result.wellFormed) {
         result.error = XML_ErrorString(XML_GetErrorCode(parser));
+        result.errorIndex = static_cast<long>(XML_GetCurrentByteIndex(parser));
         result.error += " at line " + std::to_string(XML_GetCurrentLineNumber(parser));
     }
     XML_ParserFree(parser);
     result.root = std::move(state.root);
     return result;
+}
+
+}  // namespace
+
+bool HaveXmlReader() {
+    return true;
+}
+
+ReadResult ReadXml(const std::string& document) {
+    return Read(document, nullptr);
+}
+
+ReadResult ReadXmlAsUtf8(const std::string& document) {
+    return Read(document, "UTF-8");
 }
 
 #else
@@ -59,6 +68,9 @@ bool HaveXmlReader() {
     return false;
 }
 ReadResult ReadXml(const std::string&) {
+    return {};
+}
+ReadResult ReadXmlAsUtf8(const std::string&) {
     return {};
 }
 

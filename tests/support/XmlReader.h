@@ -15,6 +15,7 @@ struct ReadElement {
 struct ReadResult {
     bool wellFormed = false;
     std::string error;
+    long errorIndex = -1;  // the byte where expat stopped, when not well-formed
     ReadElement root;
 };
 
@@ -23,3 +24,7 @@ bool HaveXmlReader();
 
 // Parses a whole document (byte-order mark allowed) with expat.
 ReadResult ReadXml(const std::string& document);
+
+// The same with the encoding fixed to UTF-8, as our own reader reads: expat
+// then checks only the syntax of a declared encoding name, never its value.
+ReadResult ReadXmlAsUtf8(const std::string& document);

@@ -1,36 +1,11 @@
 #include "tests/ui/MainDialogFixture.h"
 
-#include <shellapi.h>
-#include <shlobj.h>
-
 namespace {
 
 constexpr char16_t kSkipped[] =
     u"Pominięto pliki, które nie są dźwiękami MP3 ani WAV albo nie zmieściły się na liście:";
 constexpr char16_t kNotOnARow[] =
     u"Upuść pliki dźwiękowe na wiersz zdarzenia, od którego mają zostać przypisane.";
-
-// A drop as the shell makes one: a movable global block with a DROPFILES
-// header, the point in the client area of the window it is for, and the
-// paths in UTF-16, each ended by a zero, the list by one more.
-HDROP MakeDrop(POINT point, const std::vector<std::u16string>& paths) {
-    size_t units = 1;
-    for (const auto& path : paths) {
-        units += path.size() + 1;
-    }
-    const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + units * sizeof(char16_t));
-    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
-    header->pFiles = sizeof(DROPFILES);
-    header->pt = point;
-    header->fWide = TRUE;
-    auto* text = reinterpret_cast<char16_t*>(header + 1);
-    for (const auto& path : paths) {
-        std::copy(path.begin(), path.end(), text);
-        text += path.size() + 1;
-    }
-    GlobalUnlock(memory);
-    return static_cast<HDROP>(memory);
-}
 
 class Drop : public MainDialogFixture {
 protected:
@@ -46,22 +21,6 @@ protected:
             WriteBytesTo(file, "x");
         }
         std::filesystem::create_directories(NativePath(m_folder));
-    }
-
-    // Posts the drop as the system does, at a point in the dialog's client
-    // area, and lets the window handle it.
-    void DropAt(POINT dialogPoint, const std::vector<std::u16string>& paths) {
-        m_responder.messageBoxes.clear();
-        PostMessageW(Main(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(dialogPoint, paths)),
-                     0);
-        Pump(300);
-    }
-
-    void DropOnRow(int row, const std::vector<std::u16string>& paths) {
-        SendMessageW(List(), LVM_ENSUREVISIBLE, row, FALSE);  // a user drops on what is shown
-        POINT point = RowMiddle(row);
-        MapWindowPoints(List(), Main(), &point, 1);
-        DropAt(point, paths);
     }
 
     int Selected() const {

@@ -1,5 +1,7 @@
 #include "tests/ui/MainDialogFixture.h"
 
+#include <shlobj.h>
+
 WindowsVersion MainDialogFixture::s_version;
 
 MainDialogFixture::MainDialogFixture(bool realSound)
@@ -80,4 +82,57 @@ POINT MainDialogFixture::RowMiddle(int row) const {
     bounds.left = LVIR_BOUNDS;
     SendMessageW(List(), LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds));
     return {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+}
+
+void MainDialogFixture::RightClick(int row) {
+    const POINT middle = RowMiddle(row);
+    POINT screen = middle;
+    ClientToScreen(List(), &screen);
+    SetCursorPos(screen.x, screen.y);
+    const LPARAM where = MAKELPARAM(middle.x, middle.y);
+    PostMessageW(List(), WM_RBUTTONDOWN, MK_RBUTTON, where);
+    PostMessageW(List(), WM_RBUTTONUP, 0, where);
+    Pump(300);
+}
+
+// A drop as the shell makes one: a movable global block with a DROPFILES
+// header, the point in the client area of the window it is for, and the
+// paths in UTF-16, each ended by a zero, the list by one more.
+HDROP MakeDrop(POINT point, const std::vector<std::u16string>& paths) {
+    size_t units = 1;
+    for (const auto& path : paths) {
+        units += path.size() + 1;
+    }
+    const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + units * sizeof(char16_t));
+    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->pt = point;
+    header->fWide = TRUE;
+    auto* text = reinterpret_cast<char16_t*>(header + 1);
+    for (const auto& path : paths) {
+        std::copy(path.begin(), path.end(), text);
+        text += path.size() + 1;
+    }
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+void MainDialogFixture::DropAt(POINT dialogPoint, const std::vector<std::u16string>& paths) {
+    m_responder.messageBoxes.clear();
+    PostMessageW(Main(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(dialogPoint, paths)), 0);
+    Pump(300);
+}
+
+void MainDialogFixture::DropOnRow(int row, const std::vector<std::u16string>& paths) {
+    SendMessageW(List(), LVM_ENSUREVISIBLE, row, FALSE);  // a user drops on what is shown
+    POINT point = RowMiddle(row);
+    MapWindowPoints(List(), Main(), &point, 1);
+    DropAt(point, paths);
+}
+
+void MainDialogFixture::Reopen() {
+    DestroyWindow(Main());
+    m_dialog.Create(nullptr);
+    ShowWindow(Main(), SW_SHOW);
+    m_responder.Ignore(Main());
 }

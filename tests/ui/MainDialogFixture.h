@@ -4,7 +4,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <shellapi.h>
+
 #include <string>
+#include <vector>
 
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestSystem.h"
@@ -37,10 +40,24 @@ protected:
     void SetSource(int position) { SendMessageW(Item(IDC_SOURCE), CB_SETCURSEL, position, 0); }
     std::u16string Cell(int row, int column) const;
     void SetCell(int row, const std::u16string& text);
+    // Closes the window and opens it again, as a new start of the program.
+    void Reopen();
     // Dispatches this thread's messages for a while, as a message loop would.
     static void Pump(DWORD milliseconds);
     // The middle of a row, in the list's client coordinates.
     POINT RowMiddle(int row) const;
+    // Right-click on a row as a mouse does: the pointer there, the button
+    // down and up on the list.
+    void RightClick(int row);
+    // Chooses an item of the list's context menu by its mnemonic.
+    void Choose(int row, wchar_t mnemonic) {
+        m_responder.PlanMenuKey(mnemonic);
+        RightClick(row);
+    }
+    // Posts a drop of files as the system does, at a point in the dialog's
+    // client area, and lets the window handle it.
+    void DropAt(POINT dialogPoint, const std::vector<std::u16string>& paths);
+    void DropOnRow(int row, const std::vector<std::u16string>& paths);
     // A control's rectangle in the dialog's client coordinates.
     RECT ClientRect(HWND control) const;
 
@@ -57,3 +74,5 @@ protected:
     MainDialog m_dialog;
     PopupResponder m_responder;
 };
+
+HDROP MakeDrop(POINT point, const std::vector<std::u16string>& paths);

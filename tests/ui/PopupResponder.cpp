@@ -129,6 +129,9 @@ void PopupResponder::Handle(HWND popup) {
         answer = std::move(m_answers.front());
         m_answers.pop_front();
     }
+    if (answer.inspect) {
+        answer.inspect(popup);
+    }
     if (answer.whileOpen) {
         answer.whileOpen();
     }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Answers the dialogs that pop up on this thread while a command runs, from a
@@ -37,8 +38,12 @@ public:
     };
 
     struct FileAnswer {
-        std::u16string path;              // typed into the file-name box; empty: cancel
-        std::function<void()> whileOpen;  // runs first, with the dialog still open
+        FileAnswer(std::u16string typed = {}, std::function<void()> duringDialog = nullptr)
+            : path(std::move(typed)), whileOpen(std::move(duringDialog)) {}
+
+        std::u16string path;                // typed into the file-name box; empty: cancel
+        std::function<void()> whileOpen;    // runs first, with the dialog still open
+        std::function<void(HWND)> inspect;  // likewise, given the dialog
         // The dialog refuses the path (it shows its own message, which is
         // recorded and confirmed): cancel it once it is alone again.
         bool cancelIfStillOpen = false;

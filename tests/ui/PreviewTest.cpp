@@ -50,31 +50,14 @@ protected:
         WriteBytesTo(m_mp3, std::string("\xFF\xFB\x90\xC4", 4) + std::string(413, '\0'));
     }
 
-    // Right-click on a row as a mouse does: the pointer there, the button
-    // down and up on the list.
-    void RightClick(int row) {
-        const POINT middle = RowMiddle(row);
-        POINT screen = middle;
-        ClientToScreen(List(), &screen);
-        SetCursorPos(screen.x, screen.y);
-        const LPARAM where = MAKELPARAM(middle.x, middle.y);
-        PostMessageW(List(), WM_RBUTTONDOWN, MK_RBUTTON, where);
-        PostMessageW(List(), WM_RBUTTONUP, 0, where);
-        Pump(300);
-    }
-
-    // Chooses a menu item by its mnemonic on a row through a right-click.
-    void Choose(int row, wchar_t mnemonic) {
-        m_responder.PlanMenuKey(mnemonic);
-        RightClick(row);
-    }
-
     std::vector<MenuItemSeen> ExpectedItems(bool canPlay, bool canStop) {
         return {{IDM_PLAY, u"&Odtwórz", canPlay},
                 {IDM_STOP, u"&Zatrzymaj", canStop},
                 {0, u"", false},
                 {IDC_ASSIGN, u"U&staw...", true},
-                {IDC_CLEAR, u"&Usuń zaznaczenie", true}};
+                {IDC_CLEAR, u"&Usuń zaznaczenie", true},
+                {0, u"", false},
+                {IDM_LOAD, u"&Wczytaj zestaw...", true}};
     }
 
     void ExpectLastMenu(bool canPlay, bool canStop) {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "generate/Operations.h"
+
+// A set descriptor read back for the window: the three fields, one value per
+// catalogue event, and what the user should hear about.
+struct LoadedSet {
+    std::u16string name;  // the descriptor's file name without ".xml"
+    std::u16string author;
+    std::u16string description;
+    std::vector<std::u16string> rows;  // one per event; empty where none is named
+    std::vector<std::u16string> missingFiles;
+    int ignored = 0;  // unknown or repeated events and other elements
+};
+
+struct LoadResult {
+    bool loaded = false;
+    std::u16string failure;  // the whole message for the user when not loaded
+    LoadedSet set;
+};
+
+// Descriptors larger than this are refused without being read whole.
+constexpr std::uint64_t kMaxDescriptorBytes = 1024 * 1024;
+
+// Reads the descriptor at path. Nothing is changed anywhere: the caller puts
+// a loaded set into the window.
+LoadResult LoadSet(const std::u16string& path, SystemOperations& system);
+
+// What the user is told after a load that needs attention (missing sound
+// files, ignored entries); empty after a clean load.
+std::u16string LoadSummary(const LoadedSet& set);
+
+// Whether a file name ends in ".xml", in any case.
+bool IsDescriptorFileName(const std::u16string& path);

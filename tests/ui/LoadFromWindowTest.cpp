@@ -1,0 +1,250 @@
+#include <windows.h>
+#include <commdlg.h>
+
+#include <algorithm>
+
+#include "catalogue/Catalogue.h"
+#include "tests/ui/MainDialogFixture.h"
+#include "xml/Utf8.h"
+
+namespace {
+
+constexpr char16_t kReplaceQuestion[] =
+    u"Wczytanie zestawu zastąpi przypisania i pola, które nie zostały zapisane w zestawie. "
+    u"Kontynuować?";
+constexpr char kHead[] = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+
+// Everything the user sees of a set in the window.
+struct Shown {
+    std::u16string name, author, description;
+    std::vector<std::u16string> rows;
+    bool operator==(const Shown&) const = default;
+};
+
+void PrintTo(const Shown& shown, std::ostream* out) {
+    *out << testing::PrintToString(shown.name) << " " << testing::PrintToString(shown.author) << " "
+         << testing::PrintToString(shown.description) << " " << testing::PrintToString(shown.rows);
+}
+
+class LoadFromWindow : public MainDialogFixture {
+protected:
+    Shown Now() const {
+        Shown shown{WindowText(Item(IDC_SETNAME)),
+                    WindowText(Item(IDC_AUTHOR)),
+                    WindowText(Item(IDC_DESCRIPTION)),
+                    {}};
+        for (int row = 0; row < 32; ++row) {
+            shown.rows.push_back(Cell(row, 1));
+        }
+        return shown;
+    }
+
+    // A set generated through the window: two sounds, two placeholders,
+    // author and description with characters that need escaping.
+    std::u16string GenerateASet() {
+        const std::u16string sounds = m_temp.Path() + u"\\Muzyka\\";
+        WriteBytesTo(sounds + u"start.wav", "RIFF start");
+        WriteBytesTo(sounds + u"poczta ż.mp3", "ID3 poczta");
+        SetText(Item(IDC_SETNAME), u"Mój zestaw");
+        SetText(Item(IDC_AUTHOR), u"R&B \"Studio\"");
+        SetText(Item(IDC_DESCRIPTION), u"<opis> z\ttabulatorem");
+        SetCell(0, u"%error%");
+        SetCell(3, sounds + u"start.wav");
+        SetCell(29, sounds + u"poczta ż.mp3");
+        SetCell(30, u"%info%");
+        Command(IDC_GENERATE);
+        EXPECT_EQ(m_responder.messageBoxes.size(), 1u);
+        m_responder.messageBoxes.clear();
+        return m_apps + u"Mój_zestaw.xml";
+    }
+
+public:
+    // Loads through the menu: "Wczytaj zestaw..." and the file dialog.
+    void LoadByMenu(const std::u16string& path) {
+        m_responder.messageBoxes.clear();
+        m_responder.PlanFileAnswer({path, nullptr});
+        Choose(5, L'w');
+    }
+
+    void LoadByDrop(const std::u16string& path) {
+        const RECT author = ClientRect(Item(IDC_AUTHOR));
+        DropAt({author.left + 3, author.top + 3}, {path});  // anywhere will do
+    }
+
+protected:
+    // Closing asks only when something is unsaved; an unplanned question is
+    // answered with its default, "Nie".
+    bool AsksBeforeClosing() {
+        m_responder.messageBoxes.clear();
+        SendMessageW(Main(), WM_CLOSE, 0, 0);
+        return !m_responder.messageBoxes.empty();
+    }
+};
+
+TEST_F(LoadFromWindow, AGeneratedSetComesBackByMenuAndByDropAndGeneratesAlike) {
+    const std::u16string descriptor = GenerateASet();
+    const std::string firstBytes = ReadBytes(descriptor);
+    Shown expected = Now();
+    // Sounds come back as the copies in the set's folder.
+    expected.rows[3] = m_apps + u"Mój_zestaw\\start.wav";
+    expected.rows[29] = m_apps + u"Mój_zestaw\\poczta ż.mp3";
+
+    const struct {
+        const char* how;
+        void (LoadFromWindow::*load)(const std::u16string&);
+        const char16_t* newName;
+    } ways[] = {{"menu", &LoadFromWindow::LoadByMenu, u"Nowy"},
+                {"drop", &LoadFromWindow::LoadByDrop, u"Inny"}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        Reopen();
+        (this->*way.load)(descriptor);
+
+        EXPECT_TRUE(m_responder.messageBoxes.empty());  // a clean load says nothing
+        EXPECT_EQ(Now(), expected);
+        EXPECT_FALSE(AsksBeforeClosing());
+
+        // Under a new name the set is the same apart from its name.
+        SetText(Item(IDC_SETNAME), way.newName);
+        Command(IDC_GENERATE);
+        ExpectOneMessageBox(u"Poprawnie wygenerowano zestaw!", u"Tonvaro", false);
+        std::string again = firstBytes;
+        const std::string oldFolder = "M\xC3\xB3j_zestaw\\";
+        for (size_t at = again.find(oldFolder); at != std::string::npos;
+             at = again.find(oldFolder, at)) {
+            again.replace(at, oldFolder.size(), ToUtf8(way.newName) + "\\");
+        }
+        EXPECT_EQ(ReadBytes(m_apps + way.newName + u".xml"), again);
+        EXPECT_EQ(ReadBytes(m_apps + way.newName + u"\\poczta ż.mp3"), "ID3 poczta");
+    }
+}
+
+TEST_F(LoadFromWindow, UnsavedWorkIsAskedAboutAndNieKeepsIt) {
+    const std::u16string descriptor = GenerateASet();
+    Reopen();
+    SetCell(7, u"%beep%");
+    const Shown before = Now();
+    for (const int answer : {IDNO, IDYES}) {
+        m_responder.PlanMessageBoxAnswer(answer);
+        LoadByDrop(descriptor);
+        ASSERT_EQ(m_responder.messageBoxes.size(), 1u);
+        const auto& box = m_responder.messageBoxes[0];
+        EXPECT_EQ(box.text, kReplaceQuestion);
+        EXPECT_EQ(box.caption, u"Tonvaro");
+        EXPECT_TRUE(box.warningIcon);
+        EXPECT_EQ(box.defaultButton, IDNO);
+        if (answer == IDNO) {
+            EXPECT_EQ(Now(), before);
+        } else {
+            EXPECT_EQ(Now().name, u"Mój_zestaw");
+            EXPECT_EQ(Now().rows[7], u"");
+        }
+    }
+    // Through the menu the question comes before the file dialog.
+    SetCell(7, u"%beep%");
+    m_responder.PlanMessageBoxAnswer(IDNO);
+    m_responder.messageBoxes.clear();
+    Choose(5, L'w');
+    EXPECT_EQ(m_responder.messageBoxes.size(), 1u);
+    EXPECT_TRUE(m_responder.fileDialogs.empty());
+}
+
+TEST_F(LoadFromWindow, BadDescriptorsLeaveTheWindowAsItWas) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::u16string reason;
+    } cases[] = {
+        {"not XML", "zwykły tekst", u"błąd składni w wierszu 1"},
+        {"truncated", std::string(kHead) + "<zykChimes author=\"a\">\n\t<item type=\"misc.al",
+         u"błąd składni w wierszu 3"},
+        {"wrong root", std::string(kHead) + "<inny/>\n",
+         u"element główny w wierszu 2 nie jest elementem „zykChimes”"},
+        {"document type", std::string(kHead) + "<!DOCTYPE zykChimes>\n<zykChimes/>\n",
+         u"niedozwolona deklaracja typu dokumentu (DOCTYPE) w wierszu 2"},
+        {"invalid UTF-8", std::string(kHead) + "<zykChimes author=\"\xFF\"/>\n",
+         u"nieprawidłowy zapis UTF-8 w wierszu 2"},
+        {"2 MB", std::string(kHead) + "<zykChimes/>" + std::string(2 * 1024 * 1024, '\n'),
+         u"plik jest większy niż 1 MB"},
+    };
+    SetText(Item(IDC_AUTHOR), u"moja praca");
+    SetCell(2, u"%warning%");
+    const Shown before = Now();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string path = m_temp.Path() + u"\\zły zestaw.xml";
+        WriteBytesTo(path, c.bytes);
+        m_responder.PlanMessageBoxAnswer(IDYES);  // replace the work
+        m_responder.PlanMessageBoxAnswer(IDOK);
+        LoadByDrop(path);
+        ASSERT_EQ(m_responder.messageBoxes.size(), 2u);
+        EXPECT_EQ(m_responder.messageBoxes[1].text,
+                  u"Nie udało się wczytać zestawu:\n" + path + u"\n" + c.reason);
+        EXPECT_EQ(m_responder.messageBoxes[1].caption, u"Błąd");
+        EXPECT_TRUE(m_responder.messageBoxes[1].errorIcon);
+        EXPECT_EQ(Now(), before);
+    }
+}
+
+TEST_F(LoadFromWindow, WhatNeedsAttentionIsSummedUpAfterLoading) {
+    // From another folder: relative paths are the descriptor's own; one
+    // sound is missing; two entries are unknown or repeated.
+    const std::u16string other = m_temp.Path() + u"\\Pobrane\\";
+    WriteBytesTo(other + u"Cudzy\\jest.wav", "x");
+    const std::u16string path = other + u"Cudzy.xml";
+    WriteBytesTo(path, std::string(kHead) +
+                           "<zykChimes author=\"Ktoś\" description=\"\">\n"
+                           "\t<item type=\"misc.newMail\" file=\"Cudzy\\jest.wav\"/>\n"
+                           "\t<item type=\"misc.alert\" file=\"Cudzy\\brak.wav\"/>\n"
+                           "\t<item type=\"misc.alert\" file=\"%beep%\"/>\n"
+                           "\t<item type=\"nowe.zdarzenie\" file=\"%info%\"/>\n"
+                           "</zykChimes>\n");
+    LoadByDrop(path);
+    ExpectOneMessageBox(u"Zestaw został wczytany.\n\nTych plików dźwiękowych nie ma na dysku:\n" +
+                            other +
+                            u"Cudzy\\brak.wav\n\nPominięte wpisy (nieznane lub powtórzone): 2",
+                        u"Tonvaro", false);
+    const Shown shown = Now();
+    EXPECT_EQ(shown.name, u"Cudzy");
+    EXPECT_EQ(shown.author, u"Ktoś");
+    EXPECT_EQ(shown.rows[29], other + u"Cudzy\\jest.wav");
+    EXPECT_EQ(shown.rows[30], other + u"Cudzy\\brak.wav");
+    EXPECT_EQ(std::count(shown.rows.begin(), shown.rows.end(), u""), 30);
+}
+
+TEST_F(LoadFromWindow, ADescriptorAmongOtherFilesIsSkippedAndNamed) {
+    const std::u16string descriptor = GenerateASet();
+    Reopen();
+    const std::u16string sound = m_temp.Path() + u"\\Muzyka\\start.wav";
+    DropOnRow(1, {sound, descriptor});
+    EXPECT_EQ(Cell(1, 1), sound);
+    ExpectOneMessageBox(
+        u"Pominięto pliki, które nie są dźwiękami MP3 ani WAV albo nie zmieściły "
+        u"się na liście:\n" +
+            descriptor,
+        u"Błąd", true);
+    EXPECT_EQ(WindowText(Item(IDC_SETNAME)), u"");
+}
+
+TEST_F(LoadFromWindow, TheMenusDialogOffersSetsAndStartsBesideTheProgram) {
+    // The classic dialog shows its folder and type; the modern one is checked
+    // by what it returns.
+    s_version = {true, 5, 1};
+    const std::u16string descriptor = GenerateASet();
+    Reopen();
+    std::u16string folderShown;
+    PopupResponder::FileAnswer answer;
+    answer.path = descriptor;
+    answer.inspect = [&](HWND dialog) {
+        wchar_t folder[MAX_PATH] = {};
+        SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder));
+        folderShown = reinterpret_cast<const char16_t*>(folder);
+    };
+    m_responder.PlanFileAnswer(answer);
+    Choose(5, L'w');
+    EXPECT_EQ(m_responder.fileDialogs.size(), 1u);
+    EXPECT_EQ(WindowText(Item(IDC_SETNAME)), u"Mój_zestaw");
+    EXPECT_EQ(folderShown + u"\\", m_apps);
+}
+
+}  // namespace
