@@ -24,6 +24,8 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-base:i386 gstreamer1.0-plugins-good:i386
   sox lame espeak-ng
+  # The X11 drag source that drops files onto the program as a file manager does.
+  libx11-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,533 @@
+// Reads and drives a running Tonvaro window from another process, one step a
+// call, for tests/xdnd/release-preview-drop.sh, which gives the real X input
+// (drops, clicks, keys) in between:
+//
+//   tonvaro_release_driver <step> [<argument>...]
+//
+//   wait-window <seconds>         the main window "Tonvaro v0.3" shown and answering
+//   row-point <row>               prints "<x> <y>": the middle of the row's first cell
+//   field-point <id>              prints "<x> <y>": the middle of the control
+//   selected <row>                the list's selected row is row (-1: none)
+//   expect-box <caption> <line>...  a message box owned by the main window, with
+//                                 this caption and the lines as its text
+//   expect-box-starting <caption> <line>...  the same, its text these lines and
+//                                 at least one more
+//   press-ok                      presses OK on the message box; it goes away
+//   no-box <ms>                   no message box appears for that long
+//   menu-shown                    the list's context menu is open
+//   menu-at-row <row>             the menu is open at the row's lower left corner
+//   menu-gone                     no context menu is open
+//   set-text <id> <text>          the control's text
+//   command <id>                  posts WM_COMMAND for the control
+//   post-foreign-drop             posts WM_DROPFILES with a handle made elsewhere
+//   alive                         the program runs and its window answers
+//   close                         posts "Zamknij": the program ends at once, exit code 0
+//
+// Every check prints "ok: ..." or "FAILED: ..."; the exit status is 1 when one
+// failed, 2 for a step it does not know. Every wait has a limit.
+//
+// Nothing here writes into the program's memory, so the steps work on a
+// 32-bit program under emulation too: rows are placed from the list header's
+// rectangle and the row height the list gives as a number (the growth of its
+// approximate view from one row to two).
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ui/resource.h"
+
+namespace {
+
+constexpr wchar_t kTitle[] = L"Tonvaro v0.3";
+constexpr DWORD kWaitMs = 60000;
+constexpr DWORD kAnswerMs = 10000;
+int g_failures = 0;
+
+std::string Utf8(const std::wstring& text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                        nullptr, nullptr);
+    return bytes;
+}
+
+// Line breaks shown as "\n", so that every check stays on one line.
+std::string Shown(const std::wstring& text) {
+    std::string shown;
+    for (const char c : Utf8(text)) {
+        shown += c == '\n' ? std::string("\\n") : std::string(1, c);
+    }
+    return shown;
+}
+
+bool Check(bool ok, const std::string& what) {
+    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
+    std::fflush(stdout);
+    g_failures += ok ? 0 : 1;
+    return ok;
+}
+
+bool CheckText(const std::string& what, const std::wstring& expected, const std::wstring& actual) {
+    if (expected == actual) {
+        return Check(true, what + ": \"" + Shown(actual) + "\"");
+    }
+    return Check(false, what + "\n  expected: \"" + Shown(expected) + "\"\n  actual:   \"" +
+                            Shown(actual) + "\"");
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+// WM_GETTEXT from another process: Wine carries the text across.
+std::wstring TextOf(HWND window) {
+    wchar_t text[4096] = {};
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text),
+                             SMTO_ABORTIFHUNG, kAnswerMs, &copied)) {
+        return L"(no answer)";
+    }
+    return text;
+}
+
+DWORD ProcessOf(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process;
+}
+
+// The visible top-level windows of a class, of one process (0: of any).
+std::vector<HWND> TopLevels(const wchar_t* className, DWORD process) {
+    struct Search {
+        const wchar_t* className;
+        DWORD process;
+        std::vector<HWND> found;
+    } search{className, process, {}};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* search = reinterpret_cast<Search*>(data);
+            if (IsWindowVisible(window) && ClassOf(window) == search->className &&
+                (search->process == 0 || ProcessOf(window) == search->process)) {
+                search->found.push_back(window);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Polls until ready() holds or timeoutMs has passed; says whether it held.
+template <typename Ready>
+bool WaitFor(DWORD timeoutMs, Ready ready) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (ready()) {
+            return true;
+        }
+        if (GetTickCount() - start >= timeoutMs) {
+            return false;
+        }
+        Sleep(50);
+    }
+}
+
+class Program {
+public:
+    // The main window, when exactly one is shown.
+    bool Find() {
+        std::vector<HWND> windows = TopLevels(L"#32770", 0);
+        std::erase_if(windows, [](HWND window) { return TextOf(window) != kTitle; });
+        if (windows.size() != 1) {
+            return false;
+        }
+        m_main = windows[0];
+        m_process = ProcessOf(m_main);
+        m_list = GetDlgItem(m_main, IDC_EVENTS);
+        return m_list != nullptr;
+    }
+
+    bool FindOrFail() {
+        return Find() || Check(false, "one main window titled \"Tonvaro v0.3\" shown");
+    }
+
+    HWND Main() const { return m_main; }
+    HWND List() const { return m_list; }
+    DWORD Process() const { return m_process; }
+
+    bool Answers() const {
+        DWORD_PTR result = 0;
+        return SendMessageTimeoutW(m_main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &result) !=
+               0;
+    }
+
+    // The message box the program shows now, if any: a dialog of its process
+    // other than the main window.
+    HWND Box() const {
+        for (HWND window : TopLevels(L"#32770", m_process)) {
+            if (window != m_main) {
+                return window;
+            }
+        }
+        return nullptr;
+    }
+
+    HWND Menu() const {
+        const std::vector<HWND> menus = TopLevels(L"#32768", m_process);
+        return menus.empty() ? nullptr : menus.front();
+    }
+
+    // Where row is on the screen: rows follow the header from the top row on,
+    // each as high as the list says the view grows by one more row.
+    bool RowRect(int row, RECT& place) const {
+        const HWND header = FindWindowExW(m_list, nullptr, L"SysHeader32", nullptr);
+        if (!Check(header != nullptr && IsWindowVisible(header), "the list has a visible header")) {
+            return false;
+        }
+        const auto viewHeight = [this](int rows) {
+            return HIWORD(SendMessageW(m_list, LVM_APPROXIMATEVIEWRECT, rows, MAKELPARAM(-1, -1)));
+        };
+        const int height = viewHeight(2) - viewHeight(1);
+        const int top = static_cast<int>(SendMessageW(m_list, LVM_GETTOPINDEX, 0, 0));
+        const int perPage = static_cast<int>(SendMessageW(m_list, LVM_GETCOUNTPERPAGE, 0, 0));
+        if (!Check(height > 0 && row >= top && row < top + perPage,
+                   "row " + std::to_string(row) + " in view (rows " + std::to_string(top) + " to " +
+                       std::to_string(top + perPage - 1) + ", " + std::to_string(height) +
+                       " px high)")) {
+            return false;
+        }
+        RECT headerRect = {};
+        GetWindowRect(header, &headerRect);
+        POINT origin = {0, 0};
+        ClientToScreen(m_list, &origin);
+        const int firstColumn = static_cast<int>(SendMessageW(m_list, LVM_GETCOLUMNWIDTH, 0, 0));
+        place.left = origin.x;
+        place.right = origin.x + firstColumn;
+        place.top = headerRect.bottom + (row - top) * height;
+        place.bottom = place.top + height;
+        return true;
+    }
+
+private:
+    HWND m_main = nullptr;
+    HWND m_list = nullptr;
+    DWORD m_process = 0;
+};
+
+int ParseNumber(const wchar_t* text) {
+    return static_cast<int>(std::wcstol(text, nullptr, 0));
+}
+
+HWND FindButton(HWND dialog, int id) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(child) == id && lstrcmpiW(ClassOf(child).c_str(), L"Button") == 0) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+void WaitWindow(int seconds) {
+    Program program;
+    const bool shown = WaitFor(static_cast<DWORD>(seconds) * 1000, [&] { return program.Find(); });
+    if (!Check(shown, "main window shown within " + std::to_string(seconds) + " s")) {
+        return;
+    }
+    Check(program.Answers(), "main window answers");
+    RECT place = {};
+    GetWindowRect(program.Main(), &place);
+    std::printf("main: process %lu, at %ld,%ld to %ld,%ld\n", program.Process(), place.left,
+                place.top, place.right, place.bottom);
+}
+
+void RowPoint(int row) {
+    Program program;
+    RECT place = {};
+    if (program.FindOrFail() && program.RowRect(row, place)) {
+        std::printf("%ld %ld\n", (place.left + place.right) / 2, (place.top + place.bottom) / 2);
+    }
+}
+
+void FieldPoint(int id) {
+    Program program;
+    if (!program.FindOrFail()) {
+        return;
+    }
+    const HWND field = GetDlgItem(program.Main(), id);
+    if (!Check(field != nullptr && IsWindowVisible(field), "control " + std::to_string(id))) {
+        return;
+    }
+    RECT place = {};
+    GetWindowRect(field, &place);
+    std::printf("%ld %ld\n", (place.left + place.right) / 2, (place.top + place.bottom) / 2);
+}
+
+void Selected(int row) {
+    Program program;
+    if (!program.FindOrFail()) {
+        return;
+    }
+    const auto selected = static_cast<int>(
+        SendMessageW(program.List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    Check(selected == row,
+          "selected row " + std::to_string(selected) + ", expected " + std::to_string(row));
+}
+
+// The box shown with the caption and the lines (joined by line breaks) as
+// its text, or as the start of its text when more follows (a reason the
+// system words), owned by the main window so that it blocks it.
+void ExpectBox(const std::wstring& caption, const std::wstring& text, bool moreFollows) {
+    Program program;
+    if (!program.FindOrFail()) {
+        return;
+    }
+    HWND box = nullptr;
+    if (!Check(WaitFor(kWaitMs, [&] { return (box = program.Box()) != nullptr; }),
+               "message box shown")) {
+        return;
+    }
+    // The texts are set before the box is shown; read again for a while in
+    // case this process looked in between.
+    const auto shownText = [&] {
+        const std::wstring shown = TextOf(GetDlgItem(box, 0xFFFF));
+        if (!moreFollows) {
+            return shown;
+        }
+        const std::wstring start = text + L'\n';
+        return shown.starts_with(start) && shown.size() > start.size() ? text : shown;
+    };
+    WaitFor(2000, [&] { return TextOf(box) == caption && shownText() == text; });
+    CheckText("caption", caption, TextOf(box));
+    CheckText(moreFollows ? "text begins" : "text", text, shownText());
+    if (moreFollows) {
+        std::printf("text: \"%s\"\n", Shown(TextOf(GetDlgItem(box, 0xFFFF))).c_str());
+    }
+    Check(GetWindow(box, GW_OWNER) == program.Main(), "owned by the main window");
+}
+
+void PressOk() {
+    Program program;
+    if (!program.FindOrFail()) {
+        return;
+    }
+    const HWND box = program.Box();
+    if (!Check(box != nullptr, "message box to close")) {
+        return;
+    }
+    const HWND ok = FindButton(box, IDOK);
+    if (!Check(ok != nullptr && IsWindowVisible(ok), "the box has an OK button")) {
+        return;
+    }
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
+    Check(WaitFor(kWaitMs, [&] { return !IsWindow(box) || !IsWindowVisible(box); }),
+          "message box closed");
+}
+
+void NoBox(int ms) {
+    Program program;
+    if (!program.FindOrFail()) {
+        return;
+    }
+    HWND box = nullptr;
+    const bool appeared =
+        WaitFor(static_cast<DWORD>(ms), [&] { return (box = program.Box()) != nullptr; });
+    if (appeared) {
+        Check(false, "no message box within " + std::to_string(ms) + " ms; there is \"" +
+                         Shown(TextOf(box)) + "\": \"" + Shown(TextOf(GetDlgItem(box, 0xFFFF))) +
+                         "\"");
+    } else {
+        Check(true, "no message box within " + std::to_string(ms) + " ms");
+    }
+}
+
+void MenuShown() {
+    Program program;
+    if (!program.FindOrFail()) {
+        return;
+    }
+    HWND menu = nullptr;
+    if (Check(WaitFor(kWaitMs, [&] { return (menu = program.Menu()) != nullptr; }),
+              "context menu shown")) {
+        RECT place = {};
+        GetWindowRect(menu, &place);
+        std::printf("menu: at %ld,%ld to %ld,%ld\n", place.left, place.top, place.right,
+                    place.bottom);
+    }
+}
+
+// From the keyboard the menu opens at the selected row: its top left corner
+// on the row's lower edge, within the first column, far from the pointer.
+void MenuAtRow(int row) {
+    Program program;
+    RECT rowPlace = {};
+    if (!program.FindOrFail() || !program.RowRect(row, rowPlace)) {
+        return;
+    }
+    HWND menu = nullptr;
+    if (!Check(WaitFor(kWaitMs, [&] { return (menu = program.Menu()) != nullptr; }),
+               "context menu shown")) {
+        return;
+    }
+    RECT place = {};
+    GetWindowRect(menu, &place);
+    POINT pointer = {};
+    GetCursorPos(&pointer);
+    std::printf("menu: at %ld,%ld; row %d: %ld,%ld to %ld,%ld; pointer: %ld,%ld\n", place.left,
+                place.top, row, rowPlace.left, rowPlace.top, rowPlace.right, rowPlace.bottom,
+                pointer.x, pointer.y);
+    Check(place.left >= rowPlace.left && place.left < rowPlace.right,
+          "menu's left edge within the row's first cell");
+    Check(place.top >= rowPlace.bottom - 2 && place.top <= rowPlace.bottom + 2,
+          "menu's top edge on the row's lower edge");
+    // A menu opened at the pointer has a corner there, or is moved to fit.
+    const long beside = std::max({place.left - pointer.x, pointer.x - place.right, 0L});
+    const long above = std::max({place.top - pointer.y, pointer.y - place.bottom, 0L});
+    Check(beside > 100 || above > 100, "menu away from the pointer");
+}
+
+void MenuGone() {
+    Program program;
+    if (program.FindOrFail()) {
+        Check(WaitFor(kWaitMs, [&] { return program.Menu() == nullptr; }), "context menu closed");
+    }
+}
+
+void SetText(int id, const std::wstring& text) {
+    Program program;
+    if (!program.FindOrFail()) {
+        return;
+    }
+    const HWND field = GetDlgItem(program.Main(), id);
+    DWORD_PTR result = 0;
+    Check(field != nullptr &&
+              SendMessageTimeoutW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                                  SMTO_ABORTIFHUNG, kAnswerMs, &result) &&
+              result == TRUE,
+          "text of control " + std::to_string(id) + " set");
+    CheckText("control " + std::to_string(id) + " shows", text, TextOf(field));
+}
+
+void Command(int id) {
+    Program program;
+    if (program.FindOrFail()) {
+        Check(PostMessageW(program.Main(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0),
+              "command " + std::to_string(id) + " posted");
+    }
+}
+
+// A drop handle made in this process means nothing in the program's.
+void PostForeignDrop() {
+    Program program;
+    if (program.FindOrFail()) {
+        Check(PostMessageW(program.Main(), WM_DROPFILES, 0x00ABCDEF, 0),
+              "WM_DROPFILES with handle 0x00ABCDEF posted");
+    }
+}
+
+void Alive() {
+    Program program;
+    if (!program.FindOrFail()) {
+        return;
+    }
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, program.Process());
+    Check(process != nullptr && WaitForSingleObject(process, 0) == WAIT_TIMEOUT, "program running");
+    if (process != nullptr) {
+        CloseHandle(process);
+    }
+    Check(program.Answers(), "main window answers");
+}
+
+void Close() {
+    Program program;
+    if (!program.FindOrFail()) {
+        return;
+    }
+    const HANDLE process =
+        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, program.Process());
+    if (!Check(process != nullptr, "program's process opened")) {
+        return;
+    }
+    PostMessageW(program.Main(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    HWND box = nullptr;
+    const bool ended = WaitFor(kWaitMs, [&] {
+        box = program.Box();
+        return box != nullptr || WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    });
+    if (box != nullptr) {
+        Check(false,
+              "ended without a question; asked \"" + Shown(TextOf(GetDlgItem(box, 0xFFFF))) + "\"");
+    } else if (Check(ended, "program ended")) {
+        DWORD exitCode = 1;
+        GetExitCodeProcess(process, &exitCode);
+        Check(exitCode == 0, "exit code " + std::to_string(exitCode));
+    }
+    CloseHandle(process);
+}
+
+// Runs the step named in arguments[1]; false when there is no such step or
+// its arguments are missing.
+bool Run(int count, wchar_t** arguments) {
+    const std::wstring step = count >= 2 ? arguments[1] : L"";
+    const auto has = [count](int needed) { return count >= 2 + needed; };
+    if (step == L"wait-window" && has(1)) {
+        WaitWindow(ParseNumber(arguments[2]));
+    } else if (step == L"row-point" && has(1)) {
+        RowPoint(ParseNumber(arguments[2]));
+    } else if (step == L"field-point" && has(1)) {
+        FieldPoint(ParseNumber(arguments[2]));
+    } else if (step == L"selected" && has(1)) {
+        Selected(ParseNumber(arguments[2]));
+    } else if ((step == L"expect-box" || step == L"expect-box-starting") && has(2)) {
+        std::wstring text = arguments[3];
+        for (int i = 4; i < count; ++i) {
+            text += L'\n';
+            text += arguments[i];
+        }
+        ExpectBox(arguments[2], text, step == L"expect-box-starting");
+    } else if (step == L"press-ok") {
+        PressOk();
+    } else if (step == L"no-box" && has(1)) {
+        NoBox(ParseNumber(arguments[2]));
+    } else if (step == L"menu-shown") {
+        MenuShown();
+    } else if (step == L"menu-at-row" && has(1)) {
+        MenuAtRow(ParseNumber(arguments[2]));
+    } else if (step == L"menu-gone") {
+        MenuGone();
+    } else if (step == L"set-text" && has(2)) {
+        SetText(ParseNumber(arguments[2]), arguments[3]);
+    } else if (step == L"command" && has(1)) {
+        Command(ParseNumber(arguments[2]));
+    } else if (step == L"post-foreign-drop") {
+        PostForeignDrop();
+    } else if (step == L"alive") {
+        Alive();
+    } else if (step == L"close") {
+        Close();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (!Run(argc, argv)) {
+        std::fprintf(stderr,
+                     "usage: tonvaro_release_driver <step> [<argument>...]; steps: wait-window, "
+                     "row-point, field-point, selected, expect-box, expect-box-starting, press-ok, "
+                     "no-box, "
+                     "menu-shown, menu-at-row, menu-gone, set-text, command, post-foreign-drop, "
+                     "alive, close\n");
+        return 2;
+    }
+    return g_failures == 0 ? 0 : 1;
+}
