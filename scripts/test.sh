@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the core natively (with sanitizers), everything
-# under wine64 (the 32-bit release program once, black box), and builds the
-# 32-bit release.
+# under wine64 (the 32-bit release program once, black box), the core and
+# window tests again as 32-bit programs under 32-bit Wine, the shipped program
+# with real X input and real drags, and builds the 32-bit release.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -28,14 +29,54 @@ contents="$(unzip -Z1 build/win32/Tonvaro-*-win32.zip | sort | tr '\n' ' ')"
 
 cmake --preset win64 -DTONVARO_RELEASE_EXE="$root/build/win32/Tonvaro.exe"
 cmake --build --preset win64
+# The core and window tests once more as 32-bit programs (the posix thread
+# model, which GoogleTest needs; the release keeps win32). Built by target:
+# they run below without ctest, so test discovery never runs.
+cmake --preset win32-tests
+cmake --build --preset win32-tests
 source scripts/wine-session.sh
 source scripts/fault-mounts.sh
 trap 'StopWineSession; StopFaultMounts "$root/build/faults"' EXIT
 StartFaultMounts "$root/build/faults"
 StartWineSession "$root/build/wineprefix"
+# Real sound files for the preview tests.
+source scripts/sound-fixtures.sh
+MakeSoundFixtures "$root/build/fixtures"
 # Wine very rarely fails to start a process at all (seen once in a few hundred
 # starts, right after the session began: no output, not even from main). A
 # test that fails is run again, up to twice; the tests are deterministic, so a
 # real failure fails every time.
 ctest --preset win64 --repeat until-pass:3
+
+# The 32-bit suites under 32-bit Wine, in the same session and prefix (a
+# 64-bit prefix runs 32-bit programs as well), each suite in one process:
+# where 32-bit Linux programs run only under emulation, every start costs
+# about 50 s. Every test that did not pass in 32 bits is named.
+failed32=()
+# Measured here: under emulation 32-bit Wine crashes as soon as a program opens
+# a sound through the multimedia functions, and the classic file dialog never
+# comes up (4 minutes of silence each). Natively both work and are tested.
+export TONVARO_SUITE32_LEAVE_OUT_UNDER_EMULATION="RealPlayback.*:*/WindowsXP:*/Windows98:*/VersionUnknown:Commands.ClassicDialogLibraryStaysLoadedAfterItsDialogCloses:LoadFromWindow.TheMenusDialogOffersSetsAndStartsBesideTheProgram"
+export TONVARO_SUITE32_LEAVE_OUT_REASON="left out under emulation, where 32-bit Wine cannot play sound or show the classic file dialog; run by the x86_64 suite"
+export TONVARO_SILENCE_LIMIT=120
+for suite in core ui; do
+    bash scripts/run-suite32.sh "$suite" "build/win32-tests/tests/tonvaro_${suite}_tests.exe" \
+        "build/win32-tests/$suite.log" "build/win64/tests/tonvaro_${suite}_tests.exe" ||
+        failed32+=("32-bit $suite tests")
+done
+# The 32-bit release program with real X input: closing with unsaved work.
+bash tests/blackbox/x-input.sh build/win32/Tonvaro.exe build/win64/tests/tonvaro_driver.exe \
+    build/x-input || failed32+=("the 32-bit release with real X input")
+# Drops from another X client and the list's context menu on the shipped
+# program; the x86_64 build as well, for the MP3 preview that 32-bit Wine
+# cannot play under emulation.
+for program in build/win32/Tonvaro.exe build/win64/Tonvaro.exe; do
+    bash tests/xdnd/release-preview-drop.sh "$program" build/native/tests/xdnd/tonvaro_xdnd_drop \
+        build/win64/tests/xdnd/tonvaro_release_driver.exe ||
+        failed32+=("drops and preview on $program")
+done
+if ((${#failed32[@]})); then
+    printf 'test.sh: FAILED: %s\n' "${failed32[@]}" >&2
+    exit 1
+fi
 echo "test.sh: all tests passed"

@@ -4,6 +4,11 @@
 // closes the window, and compares the set on disk with the expected bytes.
 //
 //   tonvaro_driver <Tonvaro.exe> <expected descriptor>
+//   tonvaro_driver --steps <Tonvaro.exe>
+//
+// The second form serves a script that gives real X input in between
+// (tests/blackbox/x-input.sh): it reads one step a line from standard input,
+// prints what it checked and ends every step with "step ok" or "step FAILED".
 //
 // Rows are selected with keys sent to the list, so nothing here needs memory
 // inside the target: that works for a 32-bit target as well.
@@ -14,6 +19,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/WinePath.h"
 #include "ui/resource.h"
@@ -25,9 +32,11 @@ constexpr DWORD kStepTimeoutMs = 60000;
 int g_passes = 0;
 int g_failures = 0;
 
-void Check(bool ok, const char* what) {
+bool Check(bool ok, const char* what) {
     std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
+    std::fflush(stdout);
     ++(ok ? g_passes : g_failures);
+    return ok;
 }
 
 std::string ReadAll(const std::wstring& path) {
@@ -105,24 +114,369 @@ void SelectRow(HWND list, int row) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: tonvaro_driver <Tonvaro.exe> <expected descriptor>\n");
-        return 2;
-    }
-    const std::wstring program = WindowsPathFromLinux(argv[1]);
-    const std::string expected = ReadAll(WindowsPathFromLinux(argv[2]));
-
+// A new folder under the temporary folder, named after this run.
+std::wstring FreshFolder() {
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
     const std::wstring root = std::wstring(temp) + L"tonvaro-blackbox-" +
                               std::to_wstring(GetCurrentProcessId()) + L"-" +
                               std::to_wstring(GetTickCount());
+    CreateDirectoryW(root.c_str(), nullptr);
+    return root;
+}
+
+// Starts program with folder as its working folder.
+bool StartIn(const std::wstring& program, const std::wstring& folder,
+             PROCESS_INFORMATION& process) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    std::wstring command = L"\"" + program + L"\"";
+    return CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          folder.c_str(), &startup, &process) != FALSE;
+}
+
+// The started program's main window, waited for.
+HWND WaitForMainWindow(const PROCESS_INFORMATION& process) {
+    WaitForInputIdle(process.hProcess, kStartTimeoutMs);
+    return WaitForDialog(process.dwProcessId, nullptr, kStartTimeoutMs);
+}
+
+// Gives row the placeholder at position of the source box: no dialog opens.
+void AssignPlaceholder(HWND main, int row, int position) {
+    SelectRow(GetDlgItem(main, IDC_EVENTS), row);
+    SendMessageW(GetDlgItem(main, IDC_SOURCE), CB_SETCURSEL, position, 0);
+    SendMessageW(main, WM_COMMAND, MAKEWPARAM(IDC_ASSIGN, BN_CLICKED), 0);
+}
+
+std::wstring WideFromUtf8(const std::string& text) {
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    return wide;
+}
+
+std::string Utf8FromWide(const std::wstring& text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                        nullptr, nullptr);
+    return bytes;
+}
+
+// The visible push buttons of a message box, in their order, with their
+// texts without the "&" of the access key. Wine keeps the buttons a box does
+// not use as hidden windows.
+std::vector<std::pair<int, std::wstring>> VisibleButtons(HWND box) {
+    std::vector<std::pair<int, std::wstring>> buttons;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t className[16] = {};
+        GetClassNameW(child, className, 16);
+        if (lstrcmpiW(className, L"Button") == 0 && IsWindowVisible(child)) {
+            std::wstring text = TextOf(child);
+            std::erase(text, L'&');
+            buttons.emplace_back(GetDlgCtrlID(child), text);
+        }
+    }
+    return buttons;
+}
+
+// The share of a screen rectangle's pixels that are amber. Wine's warning
+// sign is an orange and amber triangle; its error sign is red, its
+// information and question signs blue and white: none of them has amber.
+double AmberShare(const RECT& place) {
+    const int width = place.right - place.left;
+    const int height = place.bottom - place.top;
+    if (width <= 0 || height <= 0) {
+        return 0;
+    }
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, place.left, place.top, SRCCOPY);
+    GdiFlush();
+    int amber = 0;
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    for (int i = 0; i < width * height; ++i) {
+        const DWORD red = (pixels[i] >> 16) & 0xFF;
+        const DWORD green = (pixels[i] >> 8) & 0xFF;
+        const DWORD blue = pixels[i] & 0xFF;
+        amber += red >= 200 && green >= 90 && green <= 230 && blue <= 100;
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return static_cast<double>(amber) / (width * height);
+}
+
+// The steps of tests/blackbox/x-input.sh: closing the window with unsaved
+// work asks first, "Nie" keeps everything, and after a generation nothing is
+// asked. The script gives the clicks and keys with xdotool in between; every
+// step here only starts the program, reads the window or presses what needs
+// no real input.
+class Steps {
+public:
+    explicit Steps(std::wstring program) : m_program(std::move(program)) {}
+    ~Steps() {
+        if (m_process.hProcess == nullptr) {
+            return;
+        }
+        if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT) {
+            std::printf("driver: ending the program, which is still running\n");
+            TerminateProcess(m_process.hProcess, 1);
+            WaitForSingleObject(m_process.hProcess, kStepTimeoutMs);
+        }
+        CloseHandle(m_process.hThread);
+        CloseHandle(m_process.hProcess);
+    }
+    Steps(const Steps&) = delete;
+    Steps& operator=(const Steps&) = delete;
+
+    // Runs one step; false for a step it does not know.
+    bool Run(const std::string& step, const std::wstring& argument) {
+        if (step == "start") {
+            Start();
+        } else if (step == "focus-in-name") {
+            FocusInName();
+        } else if (step == "name") {
+            NameIs(argument);
+        } else if (step == "question") {
+            Question();
+        } else if (step == "window-kept") {
+            WindowKept();
+        } else if (step == "generate") {
+            Generate(argument);
+        } else if (step == "ended") {
+            Ended();
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+private:
+    static constexpr wchar_t kQuestion[] =
+        L"Przypisania i pola, które nie zostały zapisane w zestawie, zostaną utracone. "
+        L"Zamknąć program?";
+
+    bool Running() const {
+        return m_process.hProcess != nullptr &&
+               WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT;
+    }
+
+    // A copy of the program in a fresh folder, its window shown, and row 0
+    // given the "%error%" placeholder (position 3 of the source box). Prints
+    // the middle of the name field in screen coordinates, which are the X
+    // root window's with Wine's window management off.
+    void Start() {
+        if (!Check(m_process.hProcess == nullptr, "started once")) {
+            return;
+        }
+        m_apps = FreshFolder() + L"\\Apps\\";
+        CreateDirectoryW(m_apps.c_str(), nullptr);
+        const std::wstring copy = m_apps + L"Tonvaro.exe";
+        if (!Check(CopyFileW(m_program.c_str(), copy.c_str(), FALSE), "program copied") ||
+            !Check(StartIn(copy, m_apps, m_process), "program started")) {
+            return;
+        }
+        std::printf("folder: %s\n", Utf8FromWide(m_apps).c_str());
+        m_main = WaitForMainWindow(m_process);
+        if (!Check(m_main != nullptr, "main window shown")) {
+            return;
+        }
+        Check(TextOf(m_main) == L"Tonvaro v0.3", "caption");
+        AssignPlaceholder(m_main, 0, 3);
+        Check(WaitForDialog(m_process.dwProcessId, m_main, 500) == nullptr,
+              "placeholder assigned without a dialog");
+        m_name = GetDlgItem(m_main, IDC_SETNAME);
+        Check(TextOf(m_name).empty(), "name field empty");
+        RECT place = {};
+        GetWindowRect(m_name, &place);
+        std::printf("name-field: %ld %ld\n", (place.left + place.right) / 2,
+                    (place.top + place.bottom) / 2);
+    }
+
+    // After the click: the window is active and the name field has the focus.
+    void FocusInName() {
+        if (!Check(m_main != nullptr, "program started")) {
+            return;
+        }
+        GUITHREADINFO info = {};
+        const DWORD start = GetTickCount();
+        do {
+            info = {};
+            info.cbSize = sizeof(info);
+            GetGUIThreadInfo(GetWindowThreadProcessId(m_main, nullptr), &info);
+            if (info.hwndFocus == m_name) {
+                break;
+            }
+            Sleep(100);
+        } while (GetTickCount() - start < kStepTimeoutMs);
+        Check(info.hwndActive == m_main, "main window active");
+        Check(info.hwndFocus == m_name, "focus in the name field");
+    }
+
+    // After the typing: the name field shows exactly what was typed.
+    void NameIs(const std::wstring& typed) {
+        const DWORD start = GetTickCount();
+        while (TextOf(m_name) != typed && GetTickCount() - start < kStepTimeoutMs) {
+            Sleep(100);
+        }
+        Check(TextOf(m_name) == typed, "typed name shown");
+    }
+
+    // After Return with unsaved work: the question, owned by the main window,
+    // with "Tak" and "Nie", "Nie" the default, and the warning sign.
+    void Question() {
+        m_box = WaitForDialog(m_process.dwProcessId, m_main, kStepTimeoutMs);
+        if (!Check(m_box != nullptr, "question shown")) {
+            Check(Running(), "program still running");
+            return;
+        }
+        Sleep(300);
+        Check(GetWindow(m_box, GW_OWNER) == m_main, "question owned by the main window");
+        Check(TextOf(m_box) == L"Tonvaro", "question caption");
+        Check(TextOf(GetDlgItem(m_box, 0xFFFF)) == kQuestion, "question text");
+        const std::vector<std::pair<int, std::wstring>> buttons = VisibleButtons(m_box);
+        const std::vector<std::pair<int, std::wstring>> expected = {{IDYES, L"Tak"},
+                                                                    {IDNO, L"Nie"}};
+        Check(buttons == expected, "buttons Tak and Nie, nothing else");
+        for (const auto& [id, text] : buttons) {
+            std::printf("button: %d %s\n", id, Utf8FromWide(text).c_str());
+        }
+        // Return presses the focused default push button.
+        const HWND no = GetDlgItem(m_box, IDNO);
+        Check((GetWindowLongW(no, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON &&
+                  (GetWindowLongW(GetDlgItem(m_box, IDYES), GWL_STYLE) & BS_TYPEMASK) ==
+                      BS_PUSHBUTTON,
+              "Nie the default button");
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof(info);
+        GetGUIThreadInfo(GetWindowThreadProcessId(m_box, nullptr), &info);
+        Check(info.hwndActive == m_box && info.hwndFocus == no, "focus on Nie");
+        RECT icon = {};
+        GetWindowRect(GetDlgItem(m_box, 0x440), &icon);
+        // The box may still be painting under emulation.
+        double amber = AmberShare(icon);
+        for (const DWORD start = GetTickCount(); amber < 0.05 && GetTickCount() - start < 5000;) {
+            Sleep(200);
+            amber = AmberShare(icon);
+        }
+        std::printf("icon: %.0f%% amber\n", amber * 100);
+        Check(amber >= 0.05, "warning sign");
+    }
+
+    // After "Nie": the question is gone and the window stays, with no other
+    // box in its place.
+    void WindowKept() {
+        const HWND box = m_box != nullptr ? m_box : WaitForDialog(m_process.dwProcessId, m_main, 0);
+        if (box != nullptr) {
+            WaitUntilGone(box);
+        }
+        Check(box == nullptr || !IsWindow(box) || !IsWindowVisible(box), "question gone");
+        Check(Running(), "program still running");
+        Check(IsWindow(m_main) && IsWindowVisible(m_main), "main window still shown");
+        Check(WaitForDialog(m_process.dwProcessId, m_main, 1000) == nullptr, "no other box");
+        m_box = nullptr;
+    }
+
+    // "Generuj" pressed: the success message, and the set on disk still has
+    // row 0's placeholder, so the assignment outlived the question.
+    void Generate(const std::wstring& name) {
+        PostMessageW(m_main, WM_COMMAND, MAKEWPARAM(IDC_GENERATE, BN_CLICKED), 0);
+        const HWND message = WaitForDialog(m_process.dwProcessId, m_main, kStepTimeoutMs);
+        if (!Check(message != nullptr, "message shown")) {
+            return;
+        }
+        Sleep(300);
+        Check(TextOf(message) == L"Tonvaro", "message caption");
+        Check(TextOf(GetDlgItem(message, 0xFFFF)) == L"Poprawnie wygenerowano zestaw!",
+              "message text");
+        PressOk(message);
+        WaitUntilGone(message);
+        Check(!IsWindow(message) || !IsWindowVisible(message), "message closed");
+        const std::string descriptor = ReadAll(m_apps + name + L".xml");
+        Check(
+            descriptor.find("<item type=\"message.error\" file=\"%error%\"/>") != std::string::npos,
+            "descriptor has row 0's placeholder");
+    }
+
+    // After Return with nothing unsaved: the program ends at once, without a
+    // question, with exit code 0.
+    void Ended() {
+        const DWORD start = GetTickCount();
+        HWND box = nullptr;
+        while (WaitForSingleObject(m_process.hProcess, 100) == WAIT_TIMEOUT &&
+               GetTickCount() - start < kStepTimeoutMs) {
+            box = WaitForDialog(m_process.dwProcessId, m_main, 0);
+            if (box != nullptr) {
+                std::printf("box: %s\n", Utf8FromWide(TextOf(GetDlgItem(box, 0xFFFF))).c_str());
+                break;
+            }
+        }
+        Check(box == nullptr, "no question");
+        if (!Check(!Running(), "program ended")) {
+            return;
+        }
+        DWORD exitCode = 1;
+        GetExitCodeProcess(m_process.hProcess, &exitCode);
+        Check(exitCode == 0, "exit code 0");
+    }
+
+    std::wstring m_program;
+    std::wstring m_apps;
+    PROCESS_INFORMATION m_process = {};
+    HWND m_main = nullptr;
+    HWND m_name = nullptr;
+    HWND m_box = nullptr;
+};
+
+// Reads steps from standard input until it ends; each step's result is its
+// last line.
+int RunSteps(const char* program) {
+    Steps steps(WindowsPathFromLinux(program));
+    char line[1024];
+    while (std::fgets(line, sizeof(line), stdin) != nullptr) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+            text.pop_back();
+        }
+        const size_t space = text.find(' ');
+        const std::string step = text.substr(0, space);
+        const std::wstring argument =
+            space == std::string::npos ? L"" : WideFromUtf8(text.substr(space + 1));
+        const int failuresBefore = g_failures;
+        if (!steps.Run(step, argument)) {
+            std::printf("FAILED: no step named \"%s\"\n", step.c_str());
+            ++g_failures;
+        }
+        std::printf("step %s\n", g_failures == failuresBefore ? "ok" : "FAILED");
+        std::fflush(stdout);
+    }
+    std::printf("checks: %d passed, %d failed\n", g_passes, g_failures);
+    return g_failures == 0 ? 0 : 1;
+}
+
+// Types a name and author, assigns a placeholder and a picked file,
+// generates, closes the window, and compares the set with expected.
+int RunWorkedExample(const char* programPath, const char* expectedPath) {
+    const std::wstring program = WindowsPathFromLinux(programPath);
+    const std::string expected = ReadAll(WindowsPathFromLinux(expectedPath));
+
+    const std::wstring root = FreshFolder();
     const std::wstring apps = root + L"\\Apps\\";
     const std::wstring sound = root + L"\\Muzyka\\start.wav";
-    CreateDirectoryW(root.c_str(), nullptr);
     CreateDirectoryW(apps.c_str(), nullptr);
     CreateDirectoryW((root + L"\\Muzyka").c_str(), nullptr);
     Check(CopyFileW(program.c_str(), (apps + L"Tonvaro.exe").c_str(), FALSE), "program copied");
@@ -131,17 +485,12 @@ int main(int argc, char** argv) {
         out << "RIFF start";
     }
 
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
-    std::wstring command = L"\"" + apps + L"Tonvaro.exe\"";
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, apps.c_str(),
-                        &startup, &process)) {
+    if (!StartIn(apps + L"Tonvaro.exe", apps, process)) {
         Check(false, "program started");
         return 1;
     }
-    WaitForInputIdle(process.hProcess, kStartTimeoutMs);
-    const HWND main = WaitForDialog(process.dwProcessId, nullptr, kStartTimeoutMs);
+    const HWND main = WaitForMainWindow(process);
     Check(main != nullptr, "main window shown");
     if (main == nullptr) {
         TerminateProcess(process.hProcess, 1);
@@ -157,9 +506,7 @@ int main(int argc, char** argv) {
                  reinterpret_cast<LPARAM>(L"R&B Studio"));
 
     // Row 0: the "%error%" placeholder, no dialog.
-    SelectRow(list, 0);
-    SendMessageW(source, CB_SETCURSEL, 3, 0);
-    SendMessageW(main, WM_COMMAND, MAKEWPARAM(IDC_ASSIGN, BN_CLICKED), 0);
+    AssignPlaceholder(main, 0, 3);
 
     // Row 3: a sound file picked in the file dialog.
     SelectRow(list, 3);
@@ -204,4 +551,19 @@ int main(int argc, char** argv) {
 
     std::printf("checks: %d passed, %d failed\n", g_passes, g_failures);
     return g_failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--steps") {
+        return RunSteps(argv[2]);
+    }
+    if (argc != 3) {
+        std::fprintf(stderr,
+                     "usage: tonvaro_driver <Tonvaro.exe> <expected descriptor>\n"
+                     "       tonvaro_driver --steps <Tonvaro.exe>\n");
+        return 2;
+    }
+    return RunWorkedExample(argv[1], argv[2]);
 }

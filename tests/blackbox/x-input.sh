@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The shipped program with real X input (xdotool on the virtual display), as a
+# user would close it: with unsaved work Return in the name field asks first
+# and "Nie" keeps everything; right after a generation it ends at once.
+#
+#   tests/blackbox/x-input.sh <Tonvaro.exe> <tonvaro_driver.exe> <work folder>
+#
+# The driver (x86_64, its --steps form) starts the program and reads its
+# windows; this script gives the clicks and keys in between. Inside a Wine
+# session (scripts/wine-session.sh) it uses that one, else it starts its own
+# in <work folder>/wineprefix. Every wait has a time limit; a failure prints
+# "x-input: FAILED ..." and the script ends with exit code 1.
+set -euo pipefail
+if (($# != 3)); then
+    echo "usage: $0 <Tonvaro.exe> <tonvaro_driver.exe> <work folder>" >&2
+    exit 2
+fi
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+program="$(realpath "$1")"
+driver="$(realpath "$2")"
+work="$3"
+mkdir -p "$work"
+work="$(realpath "$work")"
+started=$SECONDS
+
+own_session=""
+if [[ -z "${TONVARO_WINEPREFIX:-}" ]]; then
+    source "$here/../../scripts/wine-session.sh"
+    StartWineSession "$work/wineprefix"
+    own_session=1
+fi
+
+# The message boxes' buttons come from Wine in the user's language: the
+# program runs as for a Polish user. The locale is compiled into the work
+# folder, so nothing outside it changes.
+if [[ ! -d "$work/locale/pl_PL.UTF-8" ]]; then
+    mkdir -p "$work/locale"
+    localedef -i pl_PL -f UTF-8 "$work/locale/pl_PL.UTF-8" >/dev/null 2>&1 || true
+fi
+if [[ ! -d "$work/locale/pl_PL.UTF-8" ]]; then
+    echo "x-input: FAILED: could not make the pl_PL.UTF-8 locale (Debian package locales)" >&2
+    exit 1
+fi
+
+# A driver that has gone makes writing to it fail, not end this script.
+trap '' PIPE
+driver_pid=""
+Cleanup() {
+    local status=$?
+    if [[ -n "$driver_pid" ]]; then
+        # Standard input closed: the driver ends the program if it still runs.
+        exec {driver_in}>&- 2>/dev/null || true
+        for _ in $(seq 100); do
+            kill -0 "$driver_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$driver_pid" 2>/dev/null || true
+        wait "$driver_pid" 2>/dev/null || true
+    fi
+    if [[ -n "$own_session" ]]; then
+        StopWineSession
+    fi
+    exit "$status"
+}
+trap Cleanup EXIT
+
+Fail() {
+    echo "x-input: FAILED: $*" >&2
+    import -window root "$work/failure.png" 2>/dev/null &&
+        echo "x-input: the screen at the failure: $work/failure.png" >&2
+    exit 1
+}
+
+coproc DRIVER {
+    exec env LOCPATH="$work/locale" LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8 \
+        /usr/lib/wine/wine64 "$driver" --steps "$program" 2>&1
+}
+driver_pid=$DRIVER_PID
+# Own copies of the pipes, the coprocess's closed: bash drops those when the
+# driver ends, and the driver sees the end of its input only when no copy of
+# the writing end is left open.
+exec {driver_in}>&"${DRIVER[1]}" {driver_out}<&"${DRIVER[0]}"
+eval "exec ${DRIVER[1]}>&- ${DRIVER[0]}<&-"
+
+# Step <seconds> <step> [argument]: runs one step of the driver and prints
+# what it checked; the seconds limit each line of its answer.
+field=()
+Step() {
+    local limit="$1"
+    shift
+    echo "x-input: $*"
+    printf '%s\n' "$*" >&"$driver_in" || Fail "$1: the driver is gone"
+    local line
+    while IFS= read -r -t "$limit" line <&"$driver_out"; do
+        line="${line%$'\r'}"
+        echo "    $line"
+        case "$line" in
+            "step ok") return 0 ;;
+            "step FAILED") Fail "step \"$*\"" ;;
+            name-field:*) read -r -a field <<<"${line#name-field: }" ;;
+        esac
+    done
+    Fail "step \"$*\": no answer from the driver within $limit s"
+}
+
+# Run <seconds> <command>...: a real input command, with a time limit.
+Run() {
+    local limit="$1"
+    shift
+    echo "x-input: $*"
+    timeout "$limit" "$@" || Fail "$* (exit code $?)"
+}
+
+ClickName() {
+    Run 30 xdotool mousemove --sync "${field[0]}" "${field[1]}" click 1
+    Step 120 focus-in-name
+}
+
+# 1, 2: started in a fresh folder (about 50 s where 32-bit Wine runs under
+# emulation; the driver waits up to 6 minutes); row 0 gets "%error%".
+Step 420 start
+((${#field[@]} == 2)) || Fail "the driver gave no place for the name field"
+
+# 3: a name typed into the field and Return: the question.
+ClickName
+Run 60 xdotool type --delay 50 Zestaw
+Step 120 name Zestaw
+Run 30 xdotool key Return
+Step 120 question
+
+# 4: "Nie" is the default button: Return answers it and the window stays.
+Run 30 xdotool key Return
+Step 120 window-kept
+
+# 5: the set generated; row 0's placeholder is in it.
+Step 120 generate Zestaw
+
+# 6: nothing unsaved: Return in the name field ends the program at once.
+ClickName
+Run 30 xdotool key Return
+Step 120 ended
+
+exec {driver_in}>&-
+line=""
+while IFS= read -r -t 60 line <&"$driver_out"; do
+    echo "    ${line%$'\r'}"
+done
+wait "$driver_pid" || Fail "the driver ended with a failure"
+driver_pid=""
+echo "x-input: passed in $((SECONDS - started)) s"
