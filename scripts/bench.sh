@@ -31,7 +31,18 @@ echo "imports: $(x86_64-w64-mingw32-objdump -p "$release" | awk '/DLL Name/ {pri
 echo "== set generation (x86_64 build)"
 /usr/lib/wine/wine64 build/win64/bench/tonvaro_generate_bench.exe "${GENERATE_ROUNDS:-11}" "$work" |
     tr -d '\r'
-echo "== start-up and peak working set (32-bit release builds)"
+# Where 32-bit Linux programs run only under emulation (a binfmt_misc entry
+# for i386 programs), a 32-bit start takes about a minute and says nothing
+# about Tonvaro: the x86_64 builds of the same programs are measured there.
+width=win32
+for entry in /proc/sys/fs/binfmt_misc/*; do
+  if grep -qx enabled "$entry" 2>/dev/null &&
+      grep -q '^magic 7f454c4601010100000000000000000002000300' "$entry" 2>/dev/null; then
+    width=win64
+  fi
+done
+echo "== start-up and peak working set ($width builds)"
 /usr/lib/wine/wine64 build/win64/bench/tonvaro_startup_bench.exe "${STARTUP_ROUNDS:-11}" \
-    "$root/$release" "$root/build/win32/bench/tonvaro_same_window_dialog.exe" \
-    "$root/build/win32/bench/tonvaro_minimal_dialog.exe" | tr -d '\r'
+    "$root/build/$width/Tonvaro.exe" "$root/build/$width/bench/tonvaro_same_window_dialog.exe" \
+    "$root/build/$width/bench/tonvaro_same_window_imports.exe" \
+    "$root/build/$width/bench/tonvaro_minimal_dialog.exe" | tr -d '\r'
