@@ -6,6 +6,10 @@
 #
 #   scripts/run-suite32.sh <label> <suite.exe> <log> [<the x86_64 build of the suite>]
 #
+# Under emulation, the tests matching TONVARO_SUITE32_LEAVE_OUT_UNDER_EMULATION
+# (GoogleTest patterns, colon-separated) are not run; each is named with
+# TONVARO_SUITE32_LEAVE_OUT_REASON. Natively every test runs.
+#
 # Names every test that did not pass in 32 bits: failed, skipped, or not run
 # (in the x86_64 build's list but not run here: left out of the 32-bit build,
 # disabled, or behind a test that hung or crashed the process). When the
@@ -81,8 +85,21 @@ left_out=""
 left_out_reason=""
 if [[ "$how" != natively ]]; then
     left_out="${TONVARO_SUITE32_LEAVE_OUT_UNDER_EMULATION:-}"
-    left_out_reason="${TONVARO_SUITE32_LEAVE_OUT_REASON:-}"
+    left_out_reason="${TONVARO_SUITE32_LEAVE_OUT_REASON:-left out under emulation}"
+    [[ -n "$left_out" ]] && echo "$label: left out under emulation: $left_out"
 fi
+
+# Whether a test matches one of the left-out patterns ("*" and "?" as in
+# GoogleTest's filter).
+LeftOut() {
+    local pattern
+    local -a patterns
+    IFS=: read -r -a patterns <<<"$left_out"
+    for pattern in "${patterns[@]}"; do
+        [[ -n "$pattern" && "$1" == $pattern ]] && return 0
+    done
+    return 1
+}
 done_tests=()  # tests with a result, and tests that broke a process
 broken=()
 starts=0
@@ -165,7 +182,11 @@ if [[ -n "$suite64" ]]; then
     while IFS= read -r test; do
         if ! grep -qxF "$test" <<<"$ran"; then
             not_run=$((not_run + 1))
-            notes+=("NOT RUN $test: ${left_out_reason:-in the x86_64 build, not run in 32 bits}")
+            if LeftOut "$test"; then
+                notes+=("NOT RUN $test: $left_out_reason")
+            else
+                notes+=("NOT RUN $test: in the x86_64 build, not run in 32 bits")
+            fi
         fi
     done < <(/usr/lib/wine/wine64 "$suite64" --gtest_list_tests </dev/null 2>/dev/null |
         tr -d '\r' | awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }')

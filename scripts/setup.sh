@@ -17,7 +17,7 @@ packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-posix
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine wine64 wine32:i386 fonts-wine
-  xvfb xauth x11-utils imagemagick xdotool
+  xvfb xauth x11-utils imagemagick xdotool locales
   googletest libexpat1-dev valgrind
   # Real sound for the preview tests: decoders for Wine's multimedia
   # functions in both widths, and the tools that make the fixtures.

@@ -53,12 +53,13 @@ ctest --preset win64 --repeat until-pass:3
 # where 32-bit Linux programs run only under emulation, every start costs
 # about 50 s. Every test that did not pass in 32 bits is named.
 failed32=()
-# Measured here: under emulation 32-bit Wine crashes as soon as a program opens
-# a sound through the multimedia functions, and the classic file dialog never
-# comes up (4 minutes of silence each). Natively both work and are tested.
-export TONVARO_SUITE32_LEAVE_OUT_UNDER_EMULATION="RealPlayback.*:*/WindowsXP:*/Windows98:*/VersionUnknown:Commands.ClassicDialogLibraryStaysLoadedAfterItsDialogCloses:LoadFromWindow.TheMenusDialogOffersSetsAndStartsBesideTheProgram"
-export TONVARO_SUITE32_LEAVE_OUT_REASON="left out under emulation, where 32-bit Wine cannot play sound or show the classic file dialog; run by the x86_64 suite"
-export TONVARO_SILENCE_LIMIT=120
+# Measured here, under emulation only: 32-bit Wine crashes (SIGSEGV) while
+# GStreamer decodes an MP3 for the multimedia functions (WAV playback works),
+# and the classic file dialog hangs for good (one call in the dialog's thread
+# goes on under another thread's identity, so a message to its own combo box
+# waits for itself). Natively every test runs.
+export TONVARO_SUITE32_LEAVE_OUT_UNDER_EMULATION="RealPlayback.AnMp3PlaysThroughMciAndTheWindowLearnsWhenItEnds:RealPlayback.StopEndsAnMp3AtOnce:*/WindowsXP:*/Windows98:*/VersionUnknown:Commands.ClassicDialogLibraryStaysLoadedAfterItsDialogCloses:LoadFromWindow.TheMenusDialogOffersSetsAndStartsBesideTheProgram"
+export TONVARO_SUITE32_LEAVE_OUT_REASON="left out under emulation, where 32-bit Wine crashes decoding an MP3 and its classic file dialog hangs; run by the x86_64 suite"
 for suite in core ui; do
     bash scripts/run-suite32.sh "$suite" "build/win32-tests/tests/tonvaro_${suite}_tests.exe" \
         "build/win32-tests/$suite.log" "build/win64/tests/tonvaro_${suite}_tests.exe" ||

@@ -275,6 +275,18 @@ private:
                WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT;
     }
 
+    // A box of the program other than its main window, waited for as long
+    // as the program runs.
+    HWND WaitForBox() const {
+        const DWORD start = GetTickCount();
+        while (Running() && GetTickCount() - start < kStepTimeoutMs) {
+            if (const HWND box = WaitForDialog(m_process.dwProcessId, m_main, 100)) {
+                return box;
+            }
+        }
+        return nullptr;
+    }
+
     // A copy of the program in a fresh folder, its window shown, and row 0
     // given the "%error%" placeholder (position 3 of the source box). Prints
     // the middle of the name field in screen coordinates, which are the X
@@ -339,7 +351,7 @@ private:
     // After Return with unsaved work: the question, owned by the main window,
     // with "Tak" and "Nie", "Nie" the default, and the warning sign.
     void Question() {
-        m_box = WaitForDialog(m_process.dwProcessId, m_main, kStepTimeoutMs);
+        m_box = WaitForBox();
         if (!Check(m_box != nullptr, "question shown")) {
             Check(Running(), "program still running");
             return;
@@ -395,7 +407,7 @@ private:
     // row 0's placeholder, so the assignment outlived the question.
     void Generate(const std::wstring& name) {
         PostMessageW(m_main, WM_COMMAND, MAKEWPARAM(IDC_GENERATE, BN_CLICKED), 0);
-        const HWND message = WaitForDialog(m_process.dwProcessId, m_main, kStepTimeoutMs);
+        const HWND message = WaitForBox();
         if (!Check(message != nullptr, "message shown")) {
             return;
         }
