@@ -1,6 +1,7 @@
 #include "generate/LoadSet.h"
 
 #include "catalogue/Catalogue.h"
+#include "generate/SoundFileNames.h"
 #include "xml/Utf8.h"
 #include "xml/XmlDocument.h"
 
@@ -69,14 +70,7 @@ size_t NameStart(const std::u16string& path) {
 }  // namespace
 
 bool IsDescriptorFileName(const std::u16string& path) {
-    if (path.size() < 4) {
-        return false;
-    }
-    std::u16string tail = path.substr(path.size() - 4);
-    for (char16_t& c : tail) {
-        c = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
-    }
-    return tail == u".xml";
+    return HasExtension(path, u".xml");
 }
 
 LoadResult LoadSet(const std::u16string& path, SystemOperations& system) {

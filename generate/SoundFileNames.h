@@ -42,3 +42,7 @@ private:
 
 // The name with "_n" put before its last dot, or at its end when it has none.
 std::u16string NumberedFileName(const std::u16string& fileName, int number);
+
+// Whether a name ends in the extension (given in lower case, dot included),
+// in any ASCII case: ".WAV" and ".wav" alike.
+bool HasExtension(const std::u16string& name, const std::u16string& extension);

@@ -2,24 +2,9 @@
 
 #include <shellapi.h>
 
-namespace {
+#include "generate/SoundFileNames.h"
 
-bool EndsWithIgnoringCase(const std::u16string& text, const char16_t* ending) {
-    const std::u16string tail(ending);
-    if (text.size() < tail.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < tail.size(); ++i) {
-        char16_t c = text[text.size() - tail.size() + i];
-        if (c >= u'A' && c <= u'Z') {
-            c = static_cast<char16_t>(c - u'A' + u'a');
-        }
-        if (c != tail[i]) {
-            return false;
-        }
-    }
-    return true;
-}
+namespace {
 
 // The shell library is loaded on the first drop, not at start, and kept.
 FARPROC Shell(const char* name) {
@@ -35,7 +20,7 @@ Function ShellFunction(const char* name) {
 }  // namespace
 
 bool IsSoundFileName(const std::u16string& path) {
-    return EndsWithIgnoringCase(path, u".mp3") || EndsWithIgnoringCase(path, u".wav");
+    return HasExtension(path, u".mp3") || HasExtension(path, u".wav");
 }
 
 bool IsFolder(const std::u16string& path) {
