@@ -6,6 +6,7 @@
 //   tonvaro_generate_bench [rounds [work folder]]
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,9 +30,13 @@ public:
     void SetFieldText(int, const std::u16string&) override {}
     int RowCount() override { return static_cast<int>(rows.size()); }
     std::u16string RowFileValue(int row) override { return rows[static_cast<size_t>(row)]; }
+    void SetRowFileValue(int row, const std::u16string& value) override {
+        rows[static_cast<size_t>(row)] = value;
+    }
     void ShowMessage(const std::u16string& text, const std::u16string&, MessageIcon) override {
         message = text;
     }
+    bool AskYesNo(const std::u16string&, const std::u16string&) override { return true; }
 };
 
 class PlacedSystem : public Win32SystemOperations {
@@ -69,15 +74,41 @@ void RemoveTree(const std::u16string& folder) {
     RemoveDirectoryW(W(folder));
 }
 
-// 32 source files of the given size with distinct contents.
+// The 44 bytes that begin a PCM WAV file of the given size: 44.1 kHz,
+// 16 bits, stereo.
+std::string WaveHeader(size_t size) {
+    std::string header;
+    const auto put = [&header](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            header += static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+    };
+    header += "RIFF";
+    put(static_cast<std::uint32_t>(size - 8), 4);
+    header += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(2, 2);
+    put(44100, 4);
+    put(44100 * 4, 4);
+    put(4, 2);
+    put(16, 2);
+    header += "data";
+    put(static_cast<std::uint32_t>(size - 44), 4);
+    return header;
+}
+
+// 32 WAV files of the given size with distinct contents.
 std::vector<std::u16string> MakeSources(const std::u16string& folder, size_t size) {
     CreateDirectoryW(W(folder), nullptr);
     std::vector<std::u16string> sources;
     std::string bytes(size, '\0');
+    const std::string header = WaveHeader(size);
     for (int i = 0; i < 32; ++i) {
         for (size_t b = 0; b < size; ++b) {
             bytes[b] = static_cast<char>((b * 31 + static_cast<size_t>(i) * 7) & 0xFF);
         }
+        bytes.replace(0, header.size(), header);
         const std::u16string path = folder + u"\\sound" + U(std::to_wstring(i)) + u".wav";
         const HANDLE file = CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -93,6 +93,15 @@ std::u16string PlaceholderOf(int position) {
     return IsSourcePosition(position) ? kSourceChoices[position].placeholder : u"";
 }
 
+bool IsPlaceholder(const std::u16string& value) {
+    for (int position = 1; position < kSourceChoiceCount; ++position) {
+        if (value == kSourceChoices[position].placeholder) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int EventIndexOf(const std::u16string& id) {
     for (unsigned index = 0; index < kEventCount; ++index) {
         if (EventId(index) == id) {

@@ -24,3 +24,6 @@ std::u16string SourceChoiceText(int position);
 // The placeholder stored for source positions 1..4; empty for any other
 // position, which means that the user picks a sound file.
 std::u16string PlaceholderOf(int position);
+// Whether a value is exactly one of the four system-sound placeholders
+// ("%beep%", "%warning%", "%error%", "%info%"): such a value names no file.
+bool IsPlaceholder(const std::u16string& value);

@@ -1,7 +1,8 @@
 #include "generate/LoadSet.h"
 
 #include "catalogue/Catalogue.h"
-#include "generate/SoundFileNames.h"
+#include "generate/Paths.h"
+#include "generate/SoundCheck.h"
 #include "xml/Utf8.h"
 #include "xml/XmlDocument.h"
 
@@ -10,6 +11,10 @@ namespace {
 constexpr char16_t kCannotLoad[] = u"Nie udało się wczytać zestawu:\n";
 constexpr char16_t kLoadedWithNotes[] = u"Zestaw został wczytany.";
 constexpr char16_t kMissingFiles[] = u"Tych plików dźwiękowych nie ma na dysku:";
+constexpr char16_t kUnreadableFiles[] = u"Tych plików dźwiękowych nie można odczytać:";
+constexpr char16_t kNotSounds[] = u"Tych plików nie można użyć, bo nie są dźwiękami MP3 ani WAV:";
+constexpr char16_t kSkippedValues[] =
+    u"Pominięto wartości, które nie są plikami MP3 ani WAV ani dźwiękami systemowymi:";
 constexpr char16_t kIgnoredEntries[] = u"Pominięte wpisy (nieznane lub powtórzone): ";
 
 std::u16string Number(long value) {
@@ -57,14 +62,24 @@ std::u16string Attribute(const XmlNode& node, const char* name) {
     return {};
 }
 
-bool IsAbsolute(const std::u16string& path) {
-    const bool drive = path.size() >= 3 && path[1] == u':' && (path[2] == u'\\' || path[2] == u'/');
-    return drive || path.starts_with(u"\\") || path.starts_with(u"/");
+// Whether a value may name a sound file: an ordinary path (never a network
+// or device one, which is not even looked at) whose file name is that of an
+// MP3 or WAV file.
+bool MayNameASound(const std::u16string& path) {
+    const std::u16string name = FileNameOf(path);
+    return IsOrdinaryPath(path) && IsPlainFileName(name) && IsSoundFileName(name);
 }
 
-size_t NameStart(const std::u16string& path) {
-    const size_t slash = path.find_last_of(u"\\/");
-    return slash == std::u16string::npos ? 0 : slash + 1;
+void Section(std::u16string& text, const char16_t* heading,
+             const std::vector<std::u16string>& lines) {
+    if (lines.empty()) {
+        return;
+    }
+    text += u"\n\n";
+    text += heading;
+    for (const std::u16string& line : lines) {
+        text += u'\n' + line;
+    }
 }
 
 }  // namespace
@@ -96,8 +111,7 @@ LoadResult LoadSet(const std::u16string& path, SystemOperations& system) {
     LoadResult result;
     result.loaded = true;
     LoadedSet& set = result.set;
-    const size_t nameStart = NameStart(path);
-    set.name = path.substr(nameStart);
+    set.name = FileNameOf(path);
     if (IsDescriptorFileName(set.name)) {
         set.name.resize(set.name.size() - 4);
     }
@@ -107,7 +121,7 @@ LoadResult LoadSet(const std::u16string& path, SystemOperations& system) {
 
     // Relative sound paths are relative to the descriptor's folder, which is
     // how the plug-in reads them: descriptors live beside the program.
-    const std::u16string folder = path.substr(0, nameStart);
+    const std::u16string folder = FolderOf(path);
     std::vector<bool> named(kEventCount, false);
     for (const XmlNode& item : root.children) {
         const int index = item.name == "item" ? EventIndexOf(Attribute(item, "type")) : -1;
@@ -116,35 +130,48 @@ LoadResult LoadSet(const std::u16string& path, SystemOperations& system) {
             continue;
         }
         named[static_cast<size_t>(index)] = true;
-        std::u16string file = Attribute(item, "file");
-        if (!file.empty() && file[0] != u'%') {
-            if (!IsAbsolute(file)) {
-                file = folder + file;
-            }
-            if (!system.Exists(file)) {
-                set.missingFiles.push_back(file);
-            }
+        const std::u16string value = Attribute(item, "file");
+        std::u16string& row = set.rows[static_cast<size_t>(index)];
+        if (value.empty() || IsPlaceholder(value)) {
+            row = value;
+            continue;
         }
-        set.rows[static_cast<size_t>(index)] = file;
+        const std::u16string written = WithBackslashes(value);
+        if (!MayNameASound(written)) {
+            set.skippedValues.push_back(EventLabel(static_cast<unsigned>(index)) + u": " + value);
+            continue;
+        }
+        const std::u16string file = ResolvePath(folder, written);
+        switch (CheckSoundFile(system, file).state) {
+            case SoundFileState::Sound:
+                row = file;
+                break;
+            case SoundFileState::Missing:
+                // Kept, so that the user sees which sound to find again.
+                row = file;
+                set.missingFiles.push_back(file);
+                break;
+            case SoundFileState::Unreadable:
+                row = file;
+                set.unreadableFiles.push_back(file);
+                break;
+            case SoundFileState::NotSound:
+                set.notSounds.push_back(file);
+                break;
+        }
     }
     return result;
 }
 
 std::u16string LoadSummary(const LoadedSet& set) {
-    if (set.missingFiles.empty() && set.ignored == 0) {
-        return {};
-    }
-    std::u16string text = kLoadedWithNotes;
-    if (!set.missingFiles.empty()) {
-        text += u"\n\n";
-        text += kMissingFiles;
-        for (const std::u16string& file : set.missingFiles) {
-            text += u'\n' + file;
-        }
-    }
+    std::u16string text;
+    Section(text, kSkippedValues, set.skippedValues);
+    Section(text, kNotSounds, set.notSounds);
+    Section(text, kMissingFiles, set.missingFiles);
+    Section(text, kUnreadableFiles, set.unreadableFiles);
     if (set.ignored > 0) {
         text += u"\n\n";
         text += kIgnoredEntries + Number(set.ignored);
     }
-    return text;
+    return text.empty() ? text : kLoadedWithNotes + text;
 }

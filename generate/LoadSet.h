@@ -13,6 +13,11 @@ struct LoadedSet {
     std::u16string description;
     std::vector<std::u16string> rows;  // one per event; empty where none is named
     std::vector<std::u16string> missingFiles;
+    std::vector<std::u16string> unreadableFiles;
+    std::vector<std::u16string> notSounds;  // files whose content is no MP3 or WAV
+    // "<event label>: <value>" for every value that is neither a placeholder
+    // nor an ordinary path of an MP3 or WAV file; never opened or checked.
+    std::vector<std::u16string> skippedValues;
     int ignored = 0;  // unknown or repeated events and other elements
 };
 
@@ -29,8 +34,8 @@ constexpr std::uint64_t kMaxDescriptorBytes = 1024 * 1024;
 // a loaded set into the window.
 LoadResult LoadSet(const std::u16string& path, SystemOperations& system);
 
-// What the user is told after a load that needs attention (missing sound
-// files, ignored entries); empty after a clean load.
+// What the user is told after a load that needs attention (values skipped,
+// sound files missing or unusable, ignored entries); empty after a clean load.
 std::u16string LoadSummary(const LoadedSet& set);
 
 // Whether a file name ends in ".xml", in any case.

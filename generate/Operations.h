@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What set generation needs from the main window. Control ids are those of the
 // dialog template.
@@ -17,12 +18,17 @@ public:
     virtual int RowCount() = 0;
     // The row's second column, at most 4094 code units.
     virtual std::u16string RowFileValue(int row) = 0;
+    virtual void SetRowFileValue(int row, const std::u16string& value) = 0;
     // Modal, owned by the window; returns when the user presses OK.
     virtual void ShowMessage(const std::u16string& text, const std::u16string& caption,
                              MessageIcon icon) = 0;
+    // A modal question owned by the window, with the warning icon and the
+    // buttons Tak/Nie, "Nie" the default. True when the user answers "Tak".
+    virtual bool AskYesNo(const std::u16string& text, const std::u16string& caption) = 0;
 };
 
 enum class CopyResult { Copied, DestinationExists, Failed };
+enum class PathKind { None, File, Folder };
 enum class FileRead { Read, TooLarge, Failed };
 
 // What set generation needs from the operating system. Paths use the
@@ -40,10 +46,22 @@ public:
     // The text with every character upper-cased as the file system does when
     // it compares names without regard to case.
     virtual std::u16string UpperCase(const std::u16string& text) = 0;
-    // Whether a file or a folder of that path exists.
-    virtual bool Exists(const std::u16string& path) = 0;
+    // Whether a file or a folder of that path exists, and which.
+    virtual PathKind KindOf(const std::u16string& path) = 0;
     // Fails when the folder exists already or cannot be made.
     virtual bool MakeFolder(const std::u16string& path) = 0;
+    // Removes a folder that is empty; false when it is still there.
+    virtual bool RemoveFolder(const std::u16string& path) = 0;
+    // The names of the files in a folder; false when it cannot be listed or
+    // holds anything but files.
+    virtual bool FolderFileNames(const std::u16string& path,
+                                 std::vector<std::u16string>& names) = 0;
+    // Gives a file or folder a new name on the same volume; fails, changing
+    // nothing, when the new name exists already.
+    virtual bool RenameNoReplace(const std::u16string& from, const std::u16string& to) = 0;
+    // Moves files and folders to the Recycle Bin, silently; false when any
+    // of them is still where it was.
+    virtual bool SendToRecycleBin(const std::vector<std::u16string>& paths) = 0;
     // Copies to a destination that must not exist yet; an existing one is
     // never replaced. A partial copy this call created is removed again.
     virtual CopyResult CopySoundFile(const std::u16string& from, const std::u16string& to) = 0;
@@ -57,6 +75,10 @@ public:
     // not read at all.
     virtual FileRead ReadInputFile(const std::u16string& path, std::uint64_t limit,
                                    std::string& bytes) = 0;
+    // Up to count bytes of a file from offset (fewer at its end), and the
+    // whole file's size.
+    virtual FileRead ReadFilePart(const std::u16string& path, std::uint64_t offset,
+                                  std::size_t count, std::string& bytes, std::uint64_t& size) = 0;
     // Deletes a file this program wrote; false when it is still there.
     virtual bool RemoveFile(const std::u16string& path) = 0;
 };

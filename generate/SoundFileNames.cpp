@@ -52,20 +52,3 @@ std::u16string NumberedFileName(const std::u16string& fileName, int number) {
     }
     return fileName.substr(0, dot) + suffix + fileName.substr(dot);
 }
-
-bool HasExtension(const std::u16string& name, const std::u16string& extension) {
-    if (name.size() < extension.size()) {
-        return false;
-    }
-    const size_t start = name.size() - extension.size();
-    for (size_t i = 0; i < extension.size(); ++i) {
-        char16_t c = name[start + i];
-        if (c >= u'A' && c <= u'Z') {
-            c = static_cast<char16_t>(c - u'A' + u'a');
-        }
-        if (c != extension[i]) {
-            return false;
-        }
-    }
-    return true;
-}

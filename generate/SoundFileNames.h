@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "generate/Operations.h"
+#include "generate/Paths.h"
 
 // Decides the name each sound file gets inside the set folder, so that two
 // different sources never overwrite each other and the same source is copied
@@ -42,7 +43,3 @@ private:
 
 // The name with "_n" put before its last dot, or at its end when it has none.
 std::u16string NumberedFileName(const std::u16string& fileName, int number);
-
-// Whether a name ends in the extension (given in lower case, dot included),
-// in any ASCII case: ".WAV" and ".wav" alike.
-bool HasExtension(const std::u16string& name, const std::u16string& extension);

@@ -8,8 +8,12 @@ public:
     std::u16string ProgramPath() override;
     bool IsLetterOrDigit(char16_t unit) override;
     std::u16string UpperCase(const std::u16string& text) override;
-    bool Exists(const std::u16string& path) override;
+    PathKind KindOf(const std::u16string& path) override;
     bool MakeFolder(const std::u16string& path) override;
+    bool RemoveFolder(const std::u16string& path) override;
+    bool FolderFileNames(const std::u16string& path, std::vector<std::u16string>& names) override;
+    bool RenameNoReplace(const std::u16string& from, const std::u16string& to) override;
+    bool SendToRecycleBin(const std::vector<std::u16string>& paths) override;
     CopyResult CopySoundFile(const std::u16string& from, const std::u16string& to) override;
     std::optional<FileHandle> CreateOutputFile(const std::u16string& path) override;
     bool WriteBytes(FileHandle file, std::string_view bytes) override;
@@ -17,4 +21,6 @@ public:
     bool RemoveFile(const std::u16string& path) override;
     FileRead ReadInputFile(const std::u16string& path, std::uint64_t limit,
                            std::string& bytes) override;
+    FileRead ReadFilePart(const std::u16string& path, std::uint64_t offset, std::size_t count,
+                          std::string& bytes, std::uint64_t& size) override;
 };

@@ -24,6 +24,9 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-base:i386 gstreamer1.0-plugins-good:i386
   sox lame espeak-ng
+  # MP3 decoding for sox (libmad): the decoder the sound content reader is
+  # compared with.
+  libsox-fmt-mp3
   # The X11 drag source that drops files onto the program as a file manager does.
   libx11-dev
 )

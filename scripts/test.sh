@@ -2,7 +2,8 @@
 # Builds and runs every test: the core natively (with sanitizers), everything
 # under wine64 (the 32-bit release program once, black box), the core and
 # window tests again as 32-bit programs under 32-bit Wine, the shipped program
-# with real X input and real drags, and builds the 32-bit release.
+# with real X input and real drags, the window on small and high-DPI screens,
+# and builds the 32-bit release.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -14,6 +15,9 @@ git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 cmake --preset native
 cmake --build --preset native
 ctest --preset native
+# The real sound files that the core tests read when run by hand, as below.
+source scripts/sound-fixtures.sh
+MakeSoundFixtures "$root/build/fixtures"
 
 # The core once more without sanitizers, under valgrind (fewer random cases:
 # valgrind is slow).
@@ -68,6 +72,12 @@ done
 # The 32-bit release program with real X input: closing with unsaved work.
 bash tests/blackbox/x-input.sh build/win32/Tonvaro.exe build/win64/tests/tonvaro_driver.exe \
     build/x-input || failed32+=("the 32-bit release with real X input")
+# The window on 1366 x 768 and 1024 x 768 screens at 96, 120, 144 and 192 DPI,
+# and on a large one at 96 DPI: the x86_64 build, started once per screen and
+# DPI (a few seconds each), in a Wine session and displays of its own.
+bash tests/screens/screens.sh build/win64/Tonvaro.exe \
+    build/win64/tests/xdnd/tonvaro_release_driver.exe build/native/tests/xdnd/tonvaro_xdnd_drop ||
+    failed32+=("the window on small and high-DPI screens")
 # Drops from another X client and the list's context menu on the shipped
 # program; the x86_64 build as well, for the MP3 preview that 32-bit Wine
 # cannot play under emulation.
@@ -76,6 +86,13 @@ for program in build/win32/Tonvaro.exe build/win64/Tonvaro.exe; do
         build/win64/tests/xdnd/tonvaro_release_driver.exe ||
         failed32+=("drops and preview on $program")
 done
+# Libraries planted beside the 32-bit release and the 32-bit callers of every
+# library it loads while it runs (the x86_64 pair runs with ctest above).
+bash tests/planted/planted-libraries.sh build/win32/Tonvaro.exe \
+    build/win32-tests/tests/planted/tonvaro_library_users.exe \
+    build/win32-tests/tests/planted/tonvaro_planted_library.dll \
+    build/win64/tests/xdnd/tonvaro_release_driver.exe ||
+    failed32+=("libraries planted beside the 32-bit release")
 if ((${#failed32[@]})); then
     printf 'test.sh: FAILED: %s\n' "${failed32[@]}" >&2
     exit 1

@@ -11,6 +11,11 @@ StartWineSession() {
     mkdir -p "$(dirname "$prefix")"
     cp -a "$template" "$prefix"
     export TONVARO_WINEPREFIX="$prefix" WINEPREFIX="$prefix"
+    # What the program sends to the Recycle Bin lands in Wine's freedesktop
+    # trash under XDG_DATA_HOME: beside the prefix, where tests look for it,
+    # never in the machine's own trash.
+    export XDG_DATA_HOME="$(dirname "$prefix")/xdg-data"
+    mkdir -p "$XDG_DATA_HOME"
     # A sound device even without a sound card: ALSA's null device.
     export ALSA_CONFIG_PATH="/usr/share/alsa/alsa.conf:$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/alsa-null.conf"
 

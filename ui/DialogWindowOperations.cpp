@@ -31,9 +31,19 @@ std::u16string DialogWindowOperations::RowFileValue(int row) {
     return ::RowFileValue(m_list, row);
 }
 
+void DialogWindowOperations::SetRowFileValue(int row, const std::u16string& value) {
+    ::SetRowFileValue(m_list, row, value);
+}
+
 void DialogWindowOperations::ShowMessage(const std::u16string& text, const std::u16string& caption,
                                          MessageIcon icon) {
+    const ModalScope open(m_open);
     ShowMessageBox(m_dialog, text, caption, icon);
+}
+
+bool DialogWindowOperations::AskYesNo(const std::u16string& text, const std::u16string& caption) {
+    const ModalScope open(m_open);
+    return ::AskYesNo(m_dialog, text, caption);
 }
 
 void ShowMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,

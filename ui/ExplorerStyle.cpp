@@ -3,13 +3,15 @@
 #include <shlwapi.h>
 
 #include "ui/WindowsVersion.h"
+#include "win/SystemLibrary.h"
 
 namespace {
 
-// A library loaded for one question and released when the question is answered.
+// A system library loaded for one question and released when the question is
+// answered.
 class LoadedLibrary {
 public:
-    explicit LoadedLibrary(const wchar_t* name) : m_module(LoadLibraryW(name)) {}
+    explicit LoadedLibrary(const wchar_t* name) : m_module(LoadSystemLibrary(name)) {}
     ~LoadedLibrary() {
         if (m_module != nullptr) {
             FreeLibrary(m_module);
@@ -54,8 +56,15 @@ bool SystemThemeFacts::WindowsAbove5() {
 }
 
 bool SystemThemeFacts::CommonControlsAbove5() {
-    const LoadedLibrary controls(L"comctl32.dll");
-    const auto getVersion = controls.Find<DllGetVersionFunction>("DllGetVersion");
+    // The common controls the program runs with: it imports them, and its
+    // manifest picks version 6 from the side-by-side store where there is one.
+    // The copy in the system folder is always version 5, so it is not loaded
+    // by path.
+    const HMODULE controls = GetModuleHandleW(L"comctl32.dll");
+    const auto getVersion =
+        controls == nullptr ? nullptr
+                            : reinterpret_cast<DllGetVersionFunction>(reinterpret_cast<void (*)()>(
+                                  GetProcAddress(controls, "DllGetVersion")));
     if (getVersion == nullptr) {
         return false;
     }

@@ -16,8 +16,10 @@ public:
 // True when every fact holds; stops asking at the first that does not.
 bool WantsExplorerStyle(ThemeFacts& facts);
 
-// The facts as this system tells them. Each library is loaded by name and
-// released right after; a missing library or function makes its fact false.
+// The facts as this system tells them: the common controls are the ones the
+// program runs with; the theme library is loaded from the system folder for
+// each question and released right after. A missing library or function
+// makes its fact false.
 class SystemThemeFacts : public ThemeFacts {
 public:
     bool WindowsAbove5() override;

@@ -2,13 +2,14 @@
 
 #include <shellapi.h>
 
-#include "generate/SoundFileNames.h"
+#include "generate/Paths.h"
+#include "win/SystemLibrary.h"
 
 namespace {
 
 // The shell library is loaded on the first drop, not at start, and kept.
 FARPROC Shell(const char* name) {
-    static const HMODULE library = LoadLibraryW(L"shell32.dll");
+    static const HMODULE library = LoadSystemLibrary(L"shell32.dll");
     return library != nullptr ? GetProcAddress(library, name) : nullptr;
 }
 
@@ -19,17 +20,13 @@ Function ShellFunction(const char* name) {
 
 }  // namespace
 
-bool IsSoundFileName(const std::u16string& path) {
-    return HasExtension(path, u".mp3") || HasExtension(path, u".wav");
-}
-
 bool IsFolder(const std::u16string& path) {
     const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t*>(path.c_str()));
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 DropPlan PlanDrop(int row, int rowCount, const std::vector<std::u16string>& paths,
-                  bool (*isFolder)(const std::u16string& path)) {
+                  const std::function<bool(const std::u16string& path)>& isSound) {
     DropPlan plan;
     plan.onRow = row >= 0 && row < rowCount;
     if (!plan.onRow) {
@@ -37,7 +34,7 @@ DropPlan PlanDrop(int row, int rowCount, const std::vector<std::u16string>& path
     }
     int next = row;
     for (const std::u16string& path : paths) {
-        if (IsSoundFileName(path) && !isFolder(path) && next < rowCount) {
+        if (next < rowCount && IsSoundFileName(path) && isSound(path)) {
             plan.assignments.emplace_back(next++, path);
         } else {
             plan.skipped.push_back(path);
@@ -73,15 +70,28 @@ bool ReadDrop(HDROP drop, POINT& point, std::vector<std::u16string>& paths) {
     return true;
 }
 
-void AcceptDrops(HWND window) {
+void FinishDrop(HDROP drop) {
+    using Finish = void(WINAPI*)(HDROP);
+    if (drop == nullptr || GlobalSize(drop) == 0) {
+        return;  // no memory of ours
+    }
+    if (const auto finish = ShellFunction<Finish>("DragFinish")) {
+        finish(drop);
+    }
+}
+
+MessageFilterFunction SystemMessageFilter() {
+    // Windows 7 and later have it; the program is not tied to it.
+    return reinterpret_cast<MessageFilterFunction>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "ChangeWindowMessageFilterEx")));
+}
+
+void AcceptDrops(HWND window, MessageFilterFunction filter) {
     // What DragAcceptFiles does, without loading the shell library at start.
     SetWindowLongPtrW(window, GWL_EXSTYLE,
                       GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
-    // Windows 7 and later filter the drop messages from programs of a lower
-    // integrity level; the function does not exist before.
-    using FilterFunction = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
-    const auto filter = reinterpret_cast<FilterFunction>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleW(L"user32.dll"), "ChangeWindowMessageFilterEx")));
+    // Windows 7 and later filter the drop messages (and the two a drag sends
+    // before them) from programs of a lower integrity level.
     if (filter != nullptr) {
         constexpr DWORD kAllow = 1;  // MSGFLT_ALLOW
         for (const UINT message : {UINT{WM_DROPFILES}, UINT{WM_COPYDATA}, UINT{0x0049}}) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,14 +17,11 @@ struct DropPlan {
     std::vector<std::u16string> skipped;
 };
 
-// A sound file by its name: ".mp3" or ".wav" at the end, in any case, as the
-// file dialog's pattern has it.
-bool IsSoundFileName(const std::u16string& path);
-
-// row is the row under the drop point, -1 for none. isFolder tells folders,
-// which are skipped whatever their names.
+// row is the row under the drop point, -1 for none. A file is taken when
+// its name is that of an MP3 or WAV file and isSound finds it one by its
+// content (a folder is none); everything else is skipped.
 DropPlan PlanDrop(int row, int rowCount, const std::vector<std::u16string>& paths,
-                  bool (*isFolder)(const std::u16string& path));
+                  const std::function<bool(const std::u16string& path)>& isSound);
 
 bool IsFolder(const std::u16string& path);
 
@@ -31,7 +29,12 @@ bool IsFolder(const std::u16string& path);
 // got it. False when the handle is not a drop this process can read (one
 // posted from another process); a drop that was read is finished here.
 bool ReadDrop(HDROP drop, POINT& point, std::vector<std::u16string>& paths);
+// Finishes a drop of this process without reading it.
+void FinishDrop(HDROP drop);
 
 // Lets drops reach the window: accepts files, and lets the drop messages
 // through to a program running elevated where the system can filter them.
-void AcceptDrops(HWND window);
+// filter is ChangeWindowMessageFilterEx, null where the system lacks it.
+using MessageFilterFunction = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+MessageFilterFunction SystemMessageFilter();
+void AcceptDrops(HWND window, MessageFilterFunction filter = SystemMessageFilter());

@@ -5,8 +5,11 @@
 #include "ui/ExplorerStyle.h"
 #include "ui/MainDialog.h"
 #include "ui/ProgramWindow.h"
+#include "win/SystemLibrary.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // Before anything loads a library: none may come from the program's folder.
+    RestrictLibrarySearch();
     RegisterControlClasses();
     // The shell's file dialog is a component object and needs the library on
     // this thread.

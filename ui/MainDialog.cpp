@@ -9,6 +9,8 @@
 #include "catalogue/Catalogue.h"
 #include "generate/GenerateSet.h"
 #include "generate/LoadSet.h"
+#include "generate/Paths.h"
+#include "generate/SoundCheck.h"
 #include "ui/DialogWindowOperations.h"
 #include "ui/EventList.h"
 #include "ui/FileDrop.h"
@@ -31,6 +33,7 @@ constexpr char16_t kSkippedFiles[] =
 constexpr char16_t kLoadReplacesWork[] =
     u"Wczytanie zestawu zastąpi przypisania i pola, które nie zostały zapisane w zestawie. "
     u"Kontynuować?";
+constexpr char16_t kNotASoundPicked[] = u"Wybrany plik nie jest dźwiękiem MP3 ani WAV:\n";
 constexpr char16_t kDropOnARow[] =
     u"Upuść pliki dźwiękowe na wiersz zdarzenia, od którego mają zostać przypisane.";
 
@@ -129,7 +132,8 @@ LRESULT MainDialog::OnInitDialog() {
     m_list = InitEventList(m_hWnd, m_themeFacts, m_readDpi());
     ApplyFont();
     m_resizer.Init(m_hWnd, kResizeMap, WS_THICKFRAME);
-    m_preview.emplace(m_sound, m_hWnd);
+    m_preview.emplace(m_sound, m_system, m_hWnd);
+    m_previewRow = -1;
     AcceptDrops(m_hWnd);
     m_saved = Contents();
     return 0;  // the program sets no focus of its own
@@ -146,18 +150,14 @@ LRESULT MainDialog::OnDestroy() {
 }
 
 LRESULT MainDialog::OnClose(INT_PTR result) {
-    // One question at a time: the modern file dialog leaves this window
-    // usable, so a second close can arrive while the first one asks.
-    if (m_ending || m_asking) {
+    // One box at a time: a close that arrives while a message box, a
+    // question or a file dialog of ours is open (the modern file dialog
+    // leaves this window usable) would end the window behind it.
+    if (m_ending || m_open > 0) {
         return 0;
     }
-    if (HasUnsavedWork()) {
-        m_asking = true;
-        const bool close = AskYesNo(m_hWnd, kCloseWithUnsavedWork, kQuestionCaption);
-        m_asking = false;
-        if (!close) {
-            return 0;
-        }
+    if (HasUnsavedWork() && !Ask(kCloseWithUnsavedWork)) {
+        return 0;
     }
     m_ending = true;
     EndDialog(m_hWnd, result);
@@ -165,8 +165,41 @@ LRESULT MainDialog::OnClose(INT_PTR result) {
 }
 
 WindowContents MainDialog::Contents() {
-    DialogWindowOperations window(m_hWnd, m_list);
+    DialogWindowOperations window(m_hWnd, m_list, m_open);
     return ReadWindowContents(window);
+}
+
+void MainDialog::Tell(const std::u16string& text, MessageIcon icon) {
+    DialogWindowOperations(m_hWnd, m_list, m_open)
+        .ShowMessage(text, icon == MessageIcon::Error ? kErrorCaption : kQuestionCaption, icon);
+}
+
+bool MainDialog::Ask(const std::u16string& text) {
+    return DialogWindowOperations(m_hWnd, m_list, m_open).AskYesNo(text, kQuestionCaption);
+}
+
+template <typename Picker>
+std::u16string MainDialog::PickFile(Picker picker) {
+    const HWND list = m_list;
+    std::u16string path;
+    {
+        const ModalScope open(m_open);
+        path = picker();
+    }
+    // The modern dialog has no owner: the window may have been destroyed
+    // while it was open.
+    if (m_ending || m_list != list || !IsWindow(list)) {
+        return {};
+    }
+    return path;
+}
+
+void MainDialog::SetRow(int row, const std::u16string& value) {
+    if (row == m_previewRow && m_preview && RowFileValue(m_list, row) != value) {
+        m_preview->Stop();
+        m_previewRow = -1;
+    }
+    SetRowFileValue(m_list, row, value);
 }
 
 bool MainDialog::HasUnsavedWork() {
@@ -208,38 +241,41 @@ void MainDialog::ApplyFont() {
 LRESULT MainDialog::AssignToSelected() {
     const int row = SelectedRow(m_list);
     if (row < 0) {
-        ShowMessageBox(m_hWnd, kNothingToAssign, kErrorCaption, MessageIcon::Error);
+        Tell(kNothingToAssign, MessageIcon::Error);
         return 0;
     }
     const int position = static_cast<int>(SendMessageW(GetDlgItem(IDC_SOURCE), CB_GETCURSEL, 0, 0));
     std::u16string value = PlaceholderOf(position);
     if (value.empty()) {
-        // The list is read again after the pick: the modern dialog lets the
-        // window go on, even close, while it is open.
-        const HWND list = m_list;
-        value = PickSoundFile(m_readVersion());
-        if (m_ending || m_list != list || !IsWindow(list)) {
+        value = PickFile([this] { return PickSoundFile(m_readVersion()); });
+        if (value.empty()) {
+            return 0;
+        }
+        if (CheckSoundFile(m_system, value).state != SoundFileState::Sound) {
+            Tell(kNotASoundPicked + value, MessageIcon::Error);
             return 0;
         }
     }
-    if (!value.empty()) {
-        SetRowFileValue(m_list, row, value);
-    }
+    SetRow(row, value);
     return 0;
 }
 
 LRESULT MainDialog::ClearSelected() {
     const int row = SelectedRow(m_list);
     if (row < 0) {
-        ShowMessageBox(m_hWnd, kNothingToClear, kErrorCaption, MessageIcon::Error);
+        Tell(kNothingToClear, MessageIcon::Error);
         return 0;
     }
-    SetRowFileValue(m_list, row, u"");
+    SetRow(row, u"");
     return 0;
 }
 
 LRESULT MainDialog::GenerateSet() {
-    DialogWindowOperations window(m_hWnd, m_list);
+    // The whole generation counts as a box of ours: the shell may show a
+    // question of its own without an owner while it sends an old set to the
+    // Recycle Bin, and nothing may change or close the window meanwhile.
+    const ModalScope busy(m_open);
+    DialogWindowOperations window(m_hWnd, m_list, m_open);
     if (::GenerateSet(window, m_system)) {
         m_saved = Contents();
     }
@@ -287,6 +323,7 @@ LRESULT MainDialog::OnContextMenu(HWND from, int x, int y) {
             if (m_preview) {
                 m_preview->Stop();
             }
+            m_previewRow = -1;
             break;
         case IDC_ASSIGN:
             AssignToSelected();
@@ -304,45 +341,35 @@ LRESULT MainDialog::OnContextMenu(HWND from, int x, int y) {
 }
 
 bool MainDialog::MayReplaceWork() {
-    return !HasUnsavedWork() || AskYesNo(m_hWnd, kLoadReplacesWork, kQuestionCaption);
+    return !HasUnsavedWork() || Ask(kLoadReplacesWork);
 }
 
 void MainDialog::LoadSetFromMenu() {
-    if (!MayReplaceWork()) {
-        return;
+    const std::u16string folder = FolderOf(m_system.ProgramPath());
+    const std::u16string path = PickFile([&] { return PickSetFile(m_readVersion(), folder); });
+    if (!path.empty() && MayReplaceWork()) {
+        LoadSetFrom(path);
     }
-    const std::u16string program = m_system.ProgramPath();
-    const std::u16string folder = program.substr(0, program.rfind(u'\\') + 1);
-    const HWND list = m_list;
-    const std::u16string path = PickSetFile(m_readVersion(), folder);
-    // The modern dialog lets the window go on, even close, while it is open.
-    if (path.empty() || m_ending || m_list != list || !IsWindow(list)) {
-        return;
-    }
-    LoadSetFrom(path);
 }
 
 void MainDialog::LoadSetFrom(const std::u16string& path) {
     const LoadResult result = LoadSet(path, m_system);
     if (!result.loaded) {
-        ShowMessageBox(m_hWnd, result.failure, kErrorCaption, MessageIcon::Error);
+        Tell(result.failure, MessageIcon::Error);
         return;
     }
-    const LoadedSet& set = result.set;
-    DialogWindowOperations window(m_hWnd, m_list);
-    window.SetFieldText(kSetNameField, set.name);
-    window.SetFieldText(kAuthorField, set.author);
-    window.SetFieldText(kDescriptionField, set.description);
-    const int rows = RowCount(m_list);
-    for (int row = 0; row < rows; ++row) {
-        const size_t index = static_cast<size_t>(row);
-        SetRowFileValue(m_list, row, index < set.rows.size() ? set.rows[index] : u"");
+    if (m_preview) {
+        m_preview->Stop();  // it played a row of the set being replaced
     }
+    m_previewRow = -1;
+    const LoadedSet& set = result.set;
+    DialogWindowOperations window(m_hWnd, m_list, m_open);
+    WriteWindowContents(window, {set.name, set.author, set.description, set.rows});
     // The window holds what the file holds: nothing unsaved.
     m_saved = Contents();
     const std::u16string summary = LoadSummary(set);
     if (!summary.empty()) {
-        ShowMessageBox(m_hWnd, summary, kQuestionCaption, MessageIcon::Information);
+        Tell(summary, MessageIcon::Information);
     }
 }
 
@@ -350,13 +377,21 @@ void MainDialog::Preview(int row) {
     if (!m_preview) {
         return;
     }
+    m_previewRow = row;
     const std::u16string failure = m_preview->Play(RowFileValue(m_list, row));
     if (!failure.empty()) {
-        ShowMessageBox(m_hWnd, failure, kErrorCaption, MessageIcon::Error);
+        m_previewRow = -1;
+        Tell(failure, MessageIcon::Error);
     }
 }
 
 LRESULT MainDialog::OnDropFiles(HDROP drop) {
+    // Nothing changes behind a box or a file dialog of ours; the drop is
+    // still finished, so that its memory is freed.
+    if (m_open > 0) {
+        FinishDrop(drop);
+        return 0;
+    }
     POINT point = {};
     std::vector<std::u16string> paths;
     if (!ReadDrop(drop, point, paths)) {
@@ -377,13 +412,16 @@ LRESULT MainDialog::OnDropFiles(HDROP drop) {
     if ((hit.flags & LVHT_ONITEM) == 0) {
         row = -1;
     }
-    const DropPlan plan = PlanDrop(row, RowCount(m_list), paths, IsFolder);
+    const DropPlan plan =
+        PlanDrop(row, RowCount(m_list), paths, [this](const std::u16string& path) {
+            return CheckSoundFile(m_system, path).state == SoundFileState::Sound;
+        });
     if (!plan.onRow) {
-        ShowMessageBox(m_hWnd, kDropOnARow, kErrorCaption, MessageIcon::Error);
+        Tell(kDropOnARow, MessageIcon::Error);
         return 0;
     }
     for (const auto& [target, path] : plan.assignments) {
-        SetRowFileValue(m_list, target, path);
+        SetRow(target, path);
     }
     if (!plan.assignments.empty()) {
         SelectRow(plan.assignments.front().first);
@@ -393,7 +431,7 @@ LRESULT MainDialog::OnDropFiles(HDROP drop) {
         for (const std::u16string& path : plan.skipped) {
             text += u'\n' + path;
         }
-        ShowMessageBox(m_hWnd, text, kErrorCaption, MessageIcon::Error);
+        Tell(text, MessageIcon::Error);
     }
     return 0;
 }

@@ -41,6 +41,16 @@ private:
     LRESULT OnClose(INT_PTR result);
     WindowContents Contents();
     bool HasUnsavedWork();
+    // Message boxes and questions owned by the window, counted as open while
+    // they show.
+    void Tell(const std::u16string& text, MessageIcon icon);
+    bool Ask(const std::u16string& text);
+    // Runs one of our file dialogs. Gives the picked path, or empty when
+    // cancelled or when the window went away while the dialog was open.
+    template <typename Picker>
+    std::u16string PickFile(Picker picker);
+    // Sets a row's value; a preview of that row stops when the value changes.
+    void SetRow(int row, const std::u16string& value);
     LRESULT AssignToSelected();
     LRESULT ClearSelected();
     LRESULT GenerateSet();
@@ -50,7 +60,7 @@ private:
     void Preview(int row);
     LRESULT OnDropFiles(HDROP drop);
     // Reads a set descriptor into the window, after asking when that would
-    // replace unsaved work. The path comes from pick when it is given.
+    // replace unsaved work: from the menu the file is picked first.
     void LoadSetFromMenu();
     void LoadSetFrom(const std::u16string& path);
     bool MayReplaceWork();
@@ -65,7 +75,10 @@ private:
     // Set once the dialog has been told to end; a file picked after that is
     // dropped instead of touching a window that is going away.
     bool m_ending = false;
-    bool m_asking = false;  // the question before closing is open
+    // Message boxes, questions and file dialogs of ours that are open: while
+    // one is, drops and closes are ignored, so that nothing changes behind it.
+    int m_open = 0;
+    int m_previewRow = -1;  // the row whose value the preview plays
     // The window as it was at start or right after the last set generated
     // without failure: anything else is work not saved in a set.
     WindowContents m_saved;

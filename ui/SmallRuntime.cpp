@@ -4,6 +4,32 @@
 // its verbose terminate handler, so that the exception, string and symbol
 // demangling machinery they would pull in stays out of the executable.
 #include <cstdlib>
+#include <new>
+
+// A failure to get memory ends the program, as the throwing operator new
+// would when nothing catches; without it, the whole exception runtime (its
+// allocator, personality routine and unwinder) stays out of the program.
+void* operator new(std::size_t size) {
+    if (void* memory = std::malloc(size != 0 ? size : 1)) {
+        return memory;
+    }
+    std::abort();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
 
 namespace std {
 void __throw_length_error(const char*) {
@@ -19,6 +45,9 @@ void __throw_bad_alloc() {
     abort();
 }
 void __throw_bad_array_new_length() {
+    abort();
+}
+void __throw_bad_function_call() {
     abort();
 }
 }  // namespace std

@@ -1,13 +1,20 @@
 #include "ui/SoundPreview.h"
 
+#include "catalogue/Catalogue.h"
+
 #include <mmsystem.h>
 
 #include <algorithm>
 #include <cstdint>
 
+#include "generate/SoundCheck.h"
+
 namespace {
 
 constexpr char16_t kCannotPlay[] = u"Nie można odtworzyć pliku:\n";
+constexpr char16_t kNotASound[] = u"Plik nie jest dźwiękiem MP3 ani WAV.";
+constexpr char16_t kGone[] = u"Pliku nie ma na dysku.";
+constexpr char16_t kTooLarge[] = u"Plik jest zbyt duży, aby go odsłuchać.";
 
 // The system sounds the plug-in plays for the placeholders.
 struct SystemSound {
@@ -29,33 +36,7 @@ std::uint32_t Little32(const std::string& bytes, size_t at) {
     return value;
 }
 
-// The whole file, or false when it cannot be opened or read.
-bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
-    const HANDLE file =
-        CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_READ,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    LARGE_INTEGER size = {};
-    bool read = GetFileSizeEx(file, &size) && size.QuadPart < 0x40000000;  // below 1 GB
-    if (read) {
-        bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
-        DWORD got = 0;
-        read = bytes.empty() ||
-               (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) &&
-                got == bytes.size());
-    }
-    CloseHandle(file);
-    return read;
-}
-
 }  // namespace
-
-bool IsRiffWave(const std::string& bytes) {
-    return bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 &&
-           bytes.compare(8, 4, "WAVE") == 0;
-}
 
 DWORD WaveDurationMs(const std::string& wave) {
     std::uint32_t bytesPerSecond = 0;
@@ -87,20 +68,42 @@ std::u16string SoundPreview::Play(const std::u16string& value) {
             return {};
         }
     }
-    std::string bytes;
-    if (value.empty() || value[0] == u'%' || !ReadWholeFile(value, bytes)) {
+    if (value.empty() || IsPlaceholder(value)) {
         return kCannotPlay + value;
     }
-    if (IsRiffWave(bytes)) {
-        return PlayWave(value, std::move(bytes));
+    // Only what the content check needs is read before a sound call: an MP3
+    // is never read whole (MCI needs only its path), a WAV only when it is
+    // small enough to be held in memory.
+    const SoundFileCheck check = CheckSoundFile(m_files, value);
+    switch (check.state) {
+        case SoundFileState::Missing:
+            return kCannotPlay + value + u'\n' + kGone;
+        case SoundFileState::NotSound:
+            return kCannotPlay + value + u'\n' + kNotASound;
+        case SoundFileState::Unreadable:
+            return kCannotPlay + value;
+        case SoundFileState::Sound:
+            break;
     }
-    return PlayWithMci(value);
+    if (check.kind == SoundKind::Mpeg) {
+        return PlayWithMci(value);
+    }
+    std::string bytes;
+    switch (m_files.ReadInputFile(value, kMaxWaveBytes, bytes)) {
+        case FileRead::TooLarge:
+            return kCannotPlay + value + u'\n' + kTooLarge;
+        case FileRead::Failed:
+            return kCannotPlay + value;
+        case FileRead::Read:
+            break;
+    }
+    return PlayWave(value, std::move(bytes));
 }
 
 std::u16string SoundPreview::PlayWave(const std::u16string& path, std::string bytes) {
     m_wave = std::move(bytes);
     if (!m_sound.PlayWaveFromMemory(m_wave)) {
-        m_wave.clear();
+        std::string().swap(m_wave);
         return kCannotPlay + path;
     }
     m_wavePlaying = true;
@@ -140,7 +143,8 @@ void SoundPreview::Stop() {
         m_sound.StopWave();
         m_wavePlaying = false;
     }
-    m_wave.clear();
+    // Freed only now: the system may read the wave until StopWave returns.
+    std::string().swap(m_wave);
     CloseMci();
 }
 

@@ -2,6 +2,8 @@
 
 #include <mmsystem.h>
 
+#include "win/SystemLibrary.h"
+
 namespace {
 
 // MMSYSERR_NODRIVER stands for "the library cannot be loaded" in what the
@@ -9,7 +11,7 @@ namespace {
 constexpr DWORD kNoLibrary = MMSYSERR_NODRIVER;
 
 HMODULE MultimediaLibrary() {
-    static const HMODULE library = LoadLibraryW(L"winmm.dll");
+    static const HMODULE library = LoadSystemLibrary(L"winmm.dll");
     return library;
 }
 

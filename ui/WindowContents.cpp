@@ -13,3 +13,14 @@ WindowContents ReadWindowContents(WindowOperations& window) {
     }
     return contents;
 }
+
+void WriteWindowContents(WindowOperations& window, const WindowContents& contents) {
+    window.SetFieldText(kSetNameField, contents.setName);
+    window.SetFieldText(kAuthorField, contents.author);
+    window.SetFieldText(kDescriptionField, contents.description);
+    const int rows = window.RowCount();
+    for (int row = 0; row < rows; ++row) {
+        const size_t index = static_cast<size_t>(row);
+        window.SetRowFileValue(row, index < contents.rows.size() ? contents.rows[index] : u"");
+    }
+}

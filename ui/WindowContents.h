@@ -17,3 +17,6 @@ struct WindowContents {
 };
 
 WindowContents ReadWindowContents(WindowOperations& window);
+// The inverse of reading: the three fields and every row set from contents;
+// a row contents has no value for is emptied.
+void WriteWindowContents(WindowOperations& window, const WindowContents& contents);

@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "win/SystemLibrary.h"
+
 namespace {
 
 // The explorer-style dialog is resizable only with a hook; this one leaves
@@ -19,7 +21,7 @@ using GetOpenFileNameFunction = BOOL(WINAPI*)(OPENFILENAMEW*);
 GetOpenFileNameFunction LoadGetOpenFileName() {
     static HMODULE library = nullptr;
     if (library == nullptr) {
-        library = LoadLibraryW(L"comdlg32.dll");
+        library = LoadSystemLibrary(L"comdlg32.dll");
     }
     if (library == nullptr) {
         return nullptr;

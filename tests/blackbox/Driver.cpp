@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/SoundBytes.h"
 #include "tests/support/WinePath.h"
 #include "ui/resource.h"
 
@@ -259,6 +260,12 @@ public:
             Generate(argument);
         } else if (step == "ended") {
             Ended();
+        } else if (step == "focus") {
+            FocusOn(std::stoi(Utf8FromWide(argument)));
+        } else if (step == "row-point") {
+            RowPoint(std::stoi(Utf8FromWide(argument)));
+        } else if (step == "generated") {
+            Generated(argument);
         } else {
             return false;
         }
@@ -424,6 +431,67 @@ private:
             "descriptor has row 0's placeholder");
     }
 
+    // The control with the given id gets the keyboard focus of the main
+    // window's thread, waited for; prints the id of the focused control.
+    void FocusOn(int id) {
+        if (!Check(m_main != nullptr, "program started")) {
+            return;
+        }
+        const HWND wanted = GetDlgItem(m_main, id);
+        GUITHREADINFO info = {};
+        const DWORD start = GetTickCount();
+        do {
+            info = {};
+            info.cbSize = sizeof(info);
+            GetGUIThreadInfo(GetWindowThreadProcessId(m_main, nullptr), &info);
+            if (info.hwndFocus == wanted) {
+                break;
+            }
+            Sleep(50);
+        } while (GetTickCount() - start < kStepTimeoutMs);
+        std::printf("focus: %d\n", info.hwndFocus != nullptr ? GetDlgCtrlID(info.hwndFocus) : 0);
+        Check(info.hwndFocus == wanted, "focus on the expected control");
+        Check(info.hwndActive == m_main, "main window active");
+    }
+
+    // Prints the middle of a row's first cell in screen coordinates, from the
+    // list's header and the height the list gives for one more row: nothing
+    // is read from the program's memory.
+    void RowPoint(int row) {
+        const HWND list = GetDlgItem(m_main, IDC_EVENTS);
+        const auto header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+        RECT top = {};
+        GetWindowRect(header, &top);
+        const auto one = static_cast<DWORD>(SendMessageW(list, LVM_APPROXIMATEVIEWRECT, 1, -1));
+        const auto two = static_cast<DWORD>(SendMessageW(list, LVM_APPROXIMATEVIEWRECT, 2, -1));
+        const int height = HIWORD(two) - HIWORD(one);
+        Check(height > 0, "row height known");
+        std::printf("row-point: %ld %ld\n", top.left + 30, top.bottom + row * height + height / 2);
+    }
+
+    // After a key that generates: the success message, closed here, and the
+    // set "<name>.xml" whose row 0 is "error" (the placeholder) or "empty".
+    void Generated(const std::wstring& argument) {
+        const size_t space = argument.find(L' ');
+        const std::wstring name = argument.substr(0, space);
+        const bool error = space != std::wstring::npos && argument.substr(space + 1) == L"error";
+        const HWND message = WaitForBox();
+        if (!Check(message != nullptr, "message shown")) {
+            return;
+        }
+        Sleep(300);
+        Check(TextOf(GetDlgItem(message, 0xFFFF)) == L"Poprawnie wygenerowano zestaw!",
+              "message text");
+        PressOk(message);
+        WaitUntilGone(message);
+        const std::string descriptor = ReadAll(m_apps + name + L".xml");
+        Check(!descriptor.empty(), "descriptor written");
+        const bool hasError =
+            descriptor.find("<item type=\"message.error\" file=\"%error%\"/>") != std::string::npos;
+        std::printf("row 0 in the set: %s\n", hasError ? "%error%" : "nothing");
+        Check(hasError == error, error ? "row 0 kept" : "row 0 cleared");
+    }
+
     // After Return with nothing unsaved: the program ends at once, without a
     // question, with exit code 0.
     void Ended() {
@@ -494,7 +562,7 @@ int RunWorkedExample(const char* programPath, const char* expectedPath) {
     Check(CopyFileW(program.c_str(), (apps + L"Tonvaro.exe").c_str(), FALSE), "program copied");
     {
         std::ofstream out(sound.c_str(), std::ios::binary);
-        out << "RIFF start";
+        out << TinyWav("start");
     }
 
     PROCESS_INFORMATION process = {};
@@ -559,7 +627,7 @@ int RunWorkedExample(const char* programPath, const char* expectedPath) {
     CloseHandle(process.hProcess);
 
     Check(ReadAll(apps + L"Mój_zestaw_.xml") == expected, "descriptor bytes");
-    Check(ReadAll(apps + L"Mój_zestaw_\\start.wav") == "RIFF start", "sound copied");
+    Check(ReadAll(apps + L"Mój_zestaw_\\start.wav") == TinyWav("start"), "sound copied");
 
     std::printf("checks: %d passed, %d failed\n", g_passes, g_failures);
     return g_failures == 0 ? 0 : 1;

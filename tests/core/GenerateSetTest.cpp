@@ -5,8 +5,11 @@
 
 #include "catalogue/Catalogue.h"
 #include "generate/GenerateSet.h"
+#include "generate/PublishSet.h"
 #include "generate/SoundFileNames.h"
+#include "tests/support/FolderSnapshot.h"
 #include "tests/support/RecordingWindow.h"
+#include "tests/support/SoundBytes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestSystem.h"
 #include "tests/support/XmlReader.h"
@@ -20,9 +23,18 @@ std::u16string SetExistsMessage(const std::u16string& name) {
            u"istniejący zestaw.";
 }
 
+std::u16string ReplaceQuestion(const std::u16string& name) {
+    return u"Zestaw „" + name + u"” już istnieje w folderze programu. Zastąpić go?";
+}
+
+std::u16string ReservedNameMessage(const std::u16string& name) {
+    return u"Nazwa „" + name + u"” jest zarezerwowana przez system Windows. Podaj inną nazwę.";
+}
+
 constexpr char16_t kFolderMessage[] =
     u"Program nie mógł utworzyć katalogu docelowego (prawdopodobnie nie ma uprawnień). "
     u"Spróbuj przenieść aplikację do innego katalogu i uruchom ją ponownie.";
+constexpr char16_t kNotSaved[] = u"\n\nZestaw nie został zapisany.";
 
 // The descriptor for 32 rows, built here by hand: values already escaped.
 std::string ExpectedDescriptor(const std::string& author, const std::string& description,
@@ -118,13 +130,13 @@ protected:
 TEST_F(GenerateSetTest, WorkedExampleMatchesTheGoldenFile) {
     m_window.fields[kAuthorField] = u"R&B Studio";
     m_window.rows[0] = u"%error%";
-    m_window.rows[3] = Sound(u"start.wav", "RIFF-start");
+    m_window.rows[3] = Sound(u"start.wav", TinyWav("start"));
 
     Generate(u"Mój zestaw!");
 
     ExpectSuccess();
     EXPECT_EQ(m_window.fields[kSetNameField], u"Mój_zestaw_");
-    EXPECT_EQ(ReadBytes(m_apps + u"Mój_zestaw_\\start.wav"), "RIFF-start");
+    EXPECT_EQ(ReadBytes(m_apps + u"Mój_zestaw_\\start.wav"), TinyWav("start"));
     const std::string descriptor = ReadBytes(m_apps + u"Mój_zestaw_.xml");
     EXPECT_EQ(descriptor, TestDataFile("worked-example.xml"));
     ExpectReadsBack(descriptor, "R&B Studio", "",
@@ -159,39 +171,48 @@ TEST_F(GenerateSetTest, EmptyNameIsRefusedAndNothingChanges) {
     EXPECT_TRUE(FolderContents(m_apps).empty());
 }
 
-TEST_F(GenerateSetTest, ExistingSetIsNamedAndNothingIsWritten) {
-    // Whatever of an earlier set stands beside the program under the
-    // sanitized name: its folder, a file in the folder's place, its
-    // descriptor (its folder removed), or a folder in the descriptor's place.
+TEST_F(GenerateSetTest, WhatIsNotASetIsNamedAndNothingIsWritten) {
+    // Something under the sanitized name that a set would not leave there:
+    // a file in the folder's place, or a folder in the descriptor's place.
     const struct {
         const char* what;
         std::u16string file;    // relative to the program folder; empty: none
         std::u16string folder;  // likewise
     } cases[] = {
-        {"folder", u"", u"___"},
         {"file where the folder goes", u"___", u""},
-        {"descriptor without folder", u"___.xml", u""},
         {"folder where the descriptor goes", u"", u"___.xml"},
+        {"both", u"___", u"___.xml"},
+        {"a set's folder and a folder where the descriptor goes", u"", u"___"},
     };
-    m_window.rows[0] = Sound(u"a.wav", "new");
+    m_window.rows[0] = Sound(u"a.wav", TinyWav("new"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder apps;
-        TestSystem system(apps.Path() + u"\\maker.exe");
+        TestSystem real(apps.Path() + u"\\maker.exe");
+        FailingSystem system(real);
         if (!c.file.empty()) {
             WriteBytesTo(apps.Path() + u"\\" + c.file, "earlier set");
         }
         if (!c.folder.empty()) {
             WriteBytesTo(apps.Path() + u"\\" + c.folder + u"\\keep.wav", "old");
         }
+        if (c.folder == u"___") {
+            WriteBytesTo(apps.Path() + u"\\___.xml\\keep.wav", "old");
+        }
         const auto before = FolderContents(apps.Path());
+        const FolderSnapshot snapshot = SnapshotFolder(apps.Path());
         m_window.messages.clear();
+        m_window.questions.clear();
+        m_window.answer = true;
 
         Generate(u"!!!", &system);
 
         ExpectOneMessage(SetExistsMessage(u"___"), u"Błąd", MessageIcon::Error);
+        EXPECT_TRUE(m_window.questions.empty());
         EXPECT_EQ(m_window.fields[kSetNameField], u"___");
         EXPECT_EQ(FolderContents(apps.Path()), before);
+        EXPECT_EQ(SnapshotFolder(apps.Path()), snapshot);
+        EXPECT_EQ(system.copies, 0);
         if (!c.file.empty()) {
             EXPECT_EQ(ReadBytes(apps.Path() + u"\\" + c.file), "earlier set");
         }
@@ -202,20 +223,63 @@ TEST_F(GenerateSetTest, ExistingSetIsNamedAndNothingIsWritten) {
     }
 }
 
+TEST_F(GenerateSetTest, ExistingSetIsOfferedForReplacingAndNoLeavesItAlone) {
+    // Whatever of an earlier set stands beside the program under the
+    // sanitized name: its folder, its descriptor (its folder removed), or both.
+    const struct {
+        const char* what;
+        std::u16string file;    // relative to the program folder; empty: none
+        std::u16string folder;  // likewise
+    } cases[] = {
+        {"folder", u"", u"___"},
+        {"descriptor without folder", u"___.xml", u""},
+        {"folder and descriptor", u"___.xml", u"___"},
+    };
+    m_window.rows[0] = Sound(u"a.wav", TinyWav("new"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder apps;
+        TestSystem real(apps.Path() + u"\\maker.exe");
+        FailingSystem system(real);
+        if (!c.file.empty()) {
+            WriteBytesTo(apps.Path() + u"\\" + c.file, "earlier set");
+        }
+        if (!c.folder.empty()) {
+            WriteBytesTo(apps.Path() + u"\\" + c.folder + u"\\keep.wav", "old");
+        }
+        const FolderSnapshot before = SnapshotFolder(apps.Path());
+        m_window.messages.clear();
+        m_window.questions.clear();
+        m_window.answer = false;
+
+        Generate(u"!!!", &system);
+
+        ASSERT_EQ(m_window.questions.size(), 1u);
+        EXPECT_EQ(m_window.questions[0].text, ReplaceQuestion(u"___"));
+        EXPECT_EQ(m_window.questions[0].caption, u"Tonvaro");
+        EXPECT_TRUE(m_window.messages.empty());
+        EXPECT_FALSE(m_generated);
+        EXPECT_EQ(m_window.fields[kSetNameField], u"___");
+        EXPECT_EQ(SnapshotFolder(apps.Path()), before);
+        EXPECT_EQ(system.copies, 0);
+        EXPECT_EQ(system.renames, 0);
+    }
+}
+
 TEST_F(GenerateSetTest, FolderThatCannotBeMadeIsReported) {
     TestSystem missingProgramFolder(m_temp.Path() + u"\\gone\\maker.exe");
     Generate(u"Mój zestaw", &missingProgramFolder);
-    ExpectOneMessage(kFolderMessage, u"Błąd", MessageIcon::Error);
+    ExpectOneMessage(kFolderMessage + std::u16string(kNotSaved), u"Błąd", MessageIcon::Error);
     EXPECT_EQ(m_window.fields[kSetNameField], u"Mój_zestaw");
     EXPECT_FALSE(Exists(m_temp.Path() + u"\\gone"));
 }
 
 TEST_F(GenerateSetTest, DeviceNamesAreRefusedBeforeAnythingIsWritten) {
-    m_window.rows[0] = Sound(u"a.wav", "a");
+    m_window.rows[0] = Sound(u"a.wav", TinyWav("a"));
     for (const char16_t* name : {u"CON", u"nul", u"Aux", u"prn", u"COM1", u"lpt9", u"COM\u00B9"}) {
         m_window.messages.clear();
         Generate(name);
-        ExpectOneMessage(kFolderMessage, u"Błąd", MessageIcon::Error);
+        ExpectOneMessage(ReservedNameMessage(name), u"Błąd", MessageIcon::Error);
         EXPECT_EQ(m_window.fields[kSetNameField], name);
     }
     EXPECT_TRUE(FolderContents(m_apps).empty());
@@ -232,13 +296,13 @@ TEST_F(GenerateSetTest, NoRowsGiveAOneLineRoot) {
 }
 
 TEST_F(GenerateSetTest, SameFileNameFromDifferentFoldersKeepsBothSounds) {
-    m_window.rows[1] = Sound(u"one\\start.wav", "first");
-    m_window.rows[2] = Sound(u"two\\START.WAV", "second");
-    m_window.rows[3] = Sound(u"three\\start", "no extension");
-    m_window.rows[4] = Sound(u"four\\start_2.wav", "really named start_2");
-    m_window.rows[5] = Sound(u"five\\start", "no extension again");
-    m_window.rows[6] = Sound(u"six\\a.b.wav", "two dots");
-    m_window.rows[7] = Sound(u"seven\\a.b.wav", "two dots again");
+    m_window.rows[1] = Sound(u"one\\start.wav", TinyWav("first"));
+    m_window.rows[2] = Sound(u"two\\START.WAV", TinyWav("second"));
+    m_window.rows[3] = Sound(u"three\\start", TinyWav("no extension"));
+    m_window.rows[4] = Sound(u"four\\start_2.wav", TinyWav("really named start_2"));
+    m_window.rows[5] = Sound(u"five\\start", TinyMp3("no extension again"));
+    m_window.rows[6] = Sound(u"six\\a.b.wav", TinyWav("two dots"));
+    m_window.rows[7] = Sound(u"seven\\a.b.wav", TinyWav("two dots again"));
 
     Generate(u"dup");
 
@@ -251,18 +315,18 @@ TEST_F(GenerateSetTest, SameFileNameFromDifferentFoldersKeepsBothSounds) {
     EXPECT_EQ(descriptor, ExpectedDescriptor("", "", files));
     ExpectReadsBack(descriptor, "", "", files);
     const std::u16string set = m_apps + u"dup\\";
-    EXPECT_EQ(ReadBytes(set + u"start.wav"), "first");
-    EXPECT_EQ(ReadBytes(set + u"START_2.WAV"), "second");
-    EXPECT_EQ(ReadBytes(set + u"start"), "no extension");
-    EXPECT_EQ(ReadBytes(set + u"start_2_2.wav"), "really named start_2");
-    EXPECT_EQ(ReadBytes(set + u"start_2"), "no extension again");
-    EXPECT_EQ(ReadBytes(set + u"a.b.wav"), "two dots");
-    EXPECT_EQ(ReadBytes(set + u"a.b_2.wav"), "two dots again");
+    EXPECT_EQ(ReadBytes(set + u"start.wav"), TinyWav("first"));
+    EXPECT_EQ(ReadBytes(set + u"START_2.WAV"), TinyWav("second"));
+    EXPECT_EQ(ReadBytes(set + u"start"), TinyWav("no extension"));
+    EXPECT_EQ(ReadBytes(set + u"start_2_2.wav"), TinyWav("really named start_2"));
+    EXPECT_EQ(ReadBytes(set + u"start_2"), TinyMp3("no extension again"));
+    EXPECT_EQ(ReadBytes(set + u"a.b.wav"), TinyWav("two dots"));
+    EXPECT_EQ(ReadBytes(set + u"a.b_2.wav"), TinyWav("two dots again"));
     EXPECT_EQ(FolderContents(set).size(), 7u);
 }
 
 TEST_F(GenerateSetTest, SameSourceIsCopiedOnceAndNamedAlike) {
-    const std::u16string source = Sound(u"ding.mp3", "ding");
+    const std::u16string source = Sound(u"ding.mp3", TinyMp3("ding"));
     m_window.rows[0] = source;
     m_window.rows[9] = m_sounds + u"DING.MP3";  // the same file, as Windows compares paths
     m_window.rows[30] = source;
@@ -278,25 +342,22 @@ TEST_F(GenerateSetTest, SameSourceIsCopiedOnceAndNamedAlike) {
     EXPECT_EQ(FolderContents(m_apps + u"once"), std::vector<std::u16string>{u"ding.mp3"});
 }
 
-TEST_F(GenerateSetTest, FailedCopiesAreReportedAndTheRestIsStillWritten) {
+TEST_F(GenerateSetTest, FailedCopiesAreReportedAndNothingIsWritten) {
     m_window.rows[0] = m_sounds + u"missing.wav";
-    m_window.rows[1] = Sound(u"ok.wav", "ok");
+    m_window.rows[1] = Sound(u"ok.wav", TinyWav("ok"));
     m_window.rows[2] = m_sounds + u"also missing.mp3";
 
     Generate(u"partial");
 
     ExpectOneMessage(u"Nie udało się skopiować plików:\n" + m_sounds + u"missing.wav\n" + m_sounds +
-                         u"also missing.mp3",
+                         u"also missing.mp3" + kNotSaved,
                      u"Błąd", MessageIcon::Error);
-    EXPECT_EQ(ReadBytes(m_apps + u"partial\\ok.wav"), "ok");
-    const std::map<unsigned, std::string> files = {
-        {0, "partial\\missing.wav"}, {1, "partial\\ok.wav"}, {2, "partial\\also missing.mp3"}};
-    EXPECT_EQ(ReadBytes(m_apps + u"partial.xml"), ExpectedDescriptor("", "", files));
+    EXPECT_TRUE(FolderContents(m_apps).empty());
 }
 
 TEST_F(GenerateSetTest, DescriptorThatCannotBeCreatedIsReportedAfterTheCopies) {
     m_window.rows[0] = m_sounds + u"missing.wav";
-    m_window.rows[1] = Sound(u"ok.wav", "ok");
+    m_window.rows[1] = Sound(u"ok.wav", TinyWav("ok"));
     FailingSystem failing(m_system);
     failing.failCreate = true;
 
@@ -304,9 +365,9 @@ TEST_F(GenerateSetTest, DescriptorThatCannotBeCreatedIsReportedAfterTheCopies) {
 
     ExpectOneMessage(u"Nie udało się skopiować plików:\n" + m_sounds +
                          u"missing.wav\n\nNie udało się zapisać pliku opisu zestawu:\n" + m_apps +
-                         u"blocked.xml",
+                         u"blocked.xml" + kNotSaved,
                      u"Błąd", MessageIcon::Error);
-    EXPECT_EQ(ReadBytes(m_apps + u"blocked\\ok.wav"), "ok");
+    EXPECT_TRUE(FolderContents(m_apps).empty());
 }
 
 TEST_F(GenerateSetTest, IncompleteDescriptorWritesAreReported) {
@@ -322,23 +383,27 @@ TEST_F(GenerateSetTest, IncompleteDescriptorWritesAreReported) {
         m_window.messages.clear();
         const std::u16string name = u"short" + std::u16string(1, static_cast<char16_t>(u'0' + n++));
         Generate(name, &failing);
-        ExpectOneMessage(u"Nie udało się zapisać pliku opisu zestawu:\n" + m_apps + name + u".xml",
-                         u"Błąd", MessageIcon::Error);
-        // Half a descriptor is not left for the plug-in to read.
+        ExpectOneMessage(
+            u"Nie udało się zapisać pliku opisu zestawu:\n" + m_apps + name + u".xml" + kNotSaved,
+            u"Błąd", MessageIcon::Error);
+        // Half a descriptor is not left for the plug-in to read, nor anywhere.
         EXPECT_FALSE(Exists(m_apps + name + u".xml"));
-        EXPECT_EQ(failing.removed, std::vector<std::u16string>{m_apps + name + u".xml"});
+        EXPECT_EQ(failing.removed,
+                  std::vector<std::u16string>{SetPathsFor(m_apps, name).stagingDescriptor});
+        EXPECT_TRUE(FolderContents(m_apps).empty());
     }
 }
 
 TEST_F(GenerateSetTest, DestinationTheVolumeHoldsAlreadyGetsTheNextNumber) {
     // Names we keep apart that the volume folds together: the second sound
     // finds its own name and its first numbered name taken; the third finds
-    // its own name taken by then.
-    m_window.rows[0] = Sound(u"one\\a.wav", "first");
-    m_window.rows[1] = Sound(u"two\\b.wav", "second");
-    m_window.rows[2] = Sound(u"two\\b_2.wav", "own name b_2");
+    // its own name taken by then. The copies go to the set while it is built.
+    m_window.rows[0] = Sound(u"one\\a.wav", TinyWav("first"));
+    m_window.rows[1] = Sound(u"two\\b.wav", TinyWav("second"));
+    m_window.rows[2] = Sound(u"two\\b_2.wav", TinyWav("own name b_2"));
     FailingSystem folding(m_system);
-    folding.takenDestinations = {m_apps + u"fold\\b.wav", m_apps + u"fold\\b_2.wav"};
+    const std::u16string building = SetPathsFor(m_apps, u"fold").stagingFolder;
+    folding.takenDestinations = {building + u"\\b.wav", building + u"\\b_2.wav"};
 
     Generate(u"fold", &folding);
 
@@ -346,52 +411,58 @@ TEST_F(GenerateSetTest, DestinationTheVolumeHoldsAlreadyGetsTheNextNumber) {
     const std::map<unsigned, std::string> files = {
         {0, "fold\\a.wav"}, {1, "fold\\b_3.wav"}, {2, "fold\\b_2_2.wav"}};
     EXPECT_EQ(ReadBytes(m_apps + u"fold.xml"), ExpectedDescriptor("", "", files));
-    EXPECT_EQ(ReadBytes(m_apps + u"fold\\a.wav"), "first");
-    EXPECT_EQ(ReadBytes(m_apps + u"fold\\b_3.wav"), "second");
-    EXPECT_EQ(ReadBytes(m_apps + u"fold\\b_2_2.wav"), "own name b_2");
+    EXPECT_EQ(ReadBytes(m_apps + u"fold\\a.wav"), TinyWav("first"));
+    EXPECT_EQ(ReadBytes(m_apps + u"fold\\b_3.wav"), TinyWav("second"));
+    EXPECT_EQ(ReadBytes(m_apps + u"fold\\b_2_2.wav"), TinyWav("own name b_2"));
     EXPECT_EQ(FolderContents(m_apps + u"fold").size(), 3u);
 }
 
 TEST_F(GenerateSetTest, DestinationThatStaysTakenIsReportedAsAFailedCopy) {
-    const std::u16string source = Sound(u"c.wav", "c");
+    const std::u16string source = Sound(u"c.wav", TinyWav("c"));
     m_window.rows[0] = source;
     FailingSystem folding(m_system);
-    folding.takenDestinations.push_back(m_apps + u"full\\c.wav");
+    const std::u16string building = SetPathsFor(m_apps, u"full").stagingFolder;
+    folding.takenDestinations.push_back(building + u"\\c.wav");
     for (int number = 2; number <= 101; ++number) {
-        folding.takenDestinations.push_back(m_apps + u"full\\" +
-                                            NumberedFileName(u"c.wav", number));
+        folding.takenDestinations.push_back(building + u"\\" + NumberedFileName(u"c.wav", number));
     }
 
     Generate(u"full", &folding);
 
-    ExpectOneMessage(u"Nie udało się skopiować plików:\n" + source, u"Błąd", MessageIcon::Error);
+    ExpectOneMessage(u"Nie udało się skopiować plików:\n" + source + kNotSaved, u"Błąd",
+                     MessageIcon::Error);
     EXPECT_EQ(folding.copies, 101);
+    EXPECT_TRUE(FolderContents(m_apps).empty());
 }
 
 TEST_F(GenerateSetTest, CopyFailureTheFileSystemCannotShowIsReported) {
-    const std::u16string source = Sound(u"x.wav", "x");
+    const std::u16string source = Sound(u"x.wav", TinyWav("x"));
     m_window.rows[0] = source;
     FailingSystem failing(m_system);
     failing.failingCopies.push_back(source);
     Generate(u"copyfail", &failing);
-    ExpectOneMessage(u"Nie udało się skopiować plików:\n" + source, u"Błąd", MessageIcon::Error);
-    EXPECT_EQ(ReadBytes(m_apps + u"copyfail.xml"),
-              ExpectedDescriptor("", "", {{0, "copyfail\\x.wav"}}));
+    ExpectOneMessage(u"Nie udało się skopiować plików:\n" + source + kNotSaved, u"Błąd",
+                     MessageIcon::Error);
+    EXPECT_TRUE(FolderContents(m_apps).empty());
 }
 
-TEST_F(GenerateSetTest, SecondRunWithTheSameNameNamesTheExistingSet) {
-    m_window.rows[0] = Sound(u"a.wav", "a");
+TEST_F(GenerateSetTest, SecondRunWithTheSameNameAsksAndNoKeepsTheExistingSet) {
+    m_window.rows[0] = Sound(u"a.wav", TinyWav("a"));
     Generate(u"twice");
     const std::string first = ReadBytes(m_apps + u"twice.xml");
     m_window.messages.clear();
-    m_window.rows[0] = Sound(u"other\\a.wav", "another a");
+    m_window.rows[0] = Sound(u"other\\a.wav", TinyWav("another a"));
 
     Generate(u"twice");
 
-    ExpectOneMessage(SetExistsMessage(u"twice"), u"Błąd", MessageIcon::Error);
+    ASSERT_EQ(m_window.questions.size(), 1u);
+    EXPECT_EQ(m_window.questions[0].text, ReplaceQuestion(u"twice"));
+    EXPECT_TRUE(m_window.messages.empty());
+    EXPECT_FALSE(m_generated);
     EXPECT_EQ(ReadBytes(m_apps + u"twice.xml"), first);
-    EXPECT_EQ(ReadBytes(m_apps + u"twice\\a.wav"), "a");
+    EXPECT_EQ(ReadBytes(m_apps + u"twice\\a.wav"), TinyWav("a"));
     EXPECT_EQ(FolderContents(m_apps + u"twice"), std::vector<std::u16string>{u"a.wav"});
+    EXPECT_EQ(FolderContents(m_apps), (std::vector<std::u16string>{u"twice", u"twice.xml"}));
 }
 
 // The real copy and create of this platform never replace a file.
@@ -401,8 +472,8 @@ TEST_F(GenerateSetTest, SystemNeverReplacesAFile) {
     WriteBytesTo(existing, "keep me");
 
     EXPECT_EQ(m_system.CopySoundFile(source, existing), CopyResult::DestinationExists);
-    EXPECT_EQ(m_system.CopySoundFile(m_sounds + u"missing.wav", existing),
-              CopyResult::DestinationExists);
+    // A copy that fails for its source leaves the destination as it was.
+    EXPECT_EQ(m_system.CopySoundFile(m_sounds + u"missing.wav", existing), CopyResult::Failed);
     EXPECT_EQ(ReadBytes(existing), "keep me");
     EXPECT_FALSE(m_system.CreateOutputFile(existing).has_value());
     EXPECT_EQ(ReadBytes(existing), "keep me");

@@ -6,6 +6,7 @@
 #include "generate/GenerateSet.h"
 #include "generate/LoadSet.h"
 #include "tests/support/RecordingWindow.h"
+#include "tests/support/SoundBytes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestSystem.h"
 #include "xml/Utf8.h"
@@ -47,8 +48,8 @@ TEST_F(LoadSetTest, AGeneratedSetReadsBackWithEveryFieldAndRow) {
     window.fields[kSetNameField] = u"Mój zestaw";
     window.fields[kAuthorField] = u"R&B \"Studio\" <x>\ttab";
     window.fields[kDescriptionField] = u"Zażółć\r\ngęślą jaźń \U0001F3B5";
-    WriteBytesTo(m_sounds + u"start.wav", "RIFF");
-    WriteBytesTo(m_sounds + u"dzwonek.mp3", "ID3");
+    WriteBytesTo(m_sounds + u"start.wav", TinyWav("start"));
+    WriteBytesTo(m_sounds + u"dzwonek.mp3", TinyMp3("dzwonek", 3, true));
     window.rows[0] = u"%error%";
     window.rows[3] = m_sounds + u"start.wav";
     window.rows[29] = m_sounds + u"dzwonek.mp3";
@@ -121,7 +122,7 @@ TEST_F(LoadSetTest, FilesThatCannotBeReadOrAreTooLargeAreRefused) {
 }
 
 TEST_F(LoadSetTest, RowsAreMatchedByIdentifierAndTheRestIsCounted) {
-    WriteBytesTo(m_apps + u"s\\a.wav", "a");
+    WriteBytesTo(m_apps + u"s\\a.wav", TinyWav("a"));
     const std::u16string path =
         Descriptor(u"Mieszany.XML", std::string(kHead) +
                                         "<zykChimes description='opis'>"
@@ -151,8 +152,8 @@ TEST_F(LoadSetTest, RowsAreMatchedByIdentifierAndTheRestIsCounted) {
 TEST_F(LoadSetTest, RelativePathsFollowTheDescriptorAndMissingFilesAreListed) {
     // A descriptor in another folder: its relative paths are its own.
     const std::u16string other = m_temp.Path() + u"\\Inny\\";
-    WriteBytesTo(other + u"Zestaw\\jest.wav", "x");
-    WriteBytesTo(m_sounds + u"absolutny.mp3", "x");
+    WriteBytesTo(other + u"Zestaw\\jest.wav", TinyWav("jest"));
+    WriteBytesTo(m_sounds + u"absolutny.mp3", TinyMp3("absolutny"));
     const std::u16string path = other + u"Zestaw.xml";
     WriteBytesTo(path, std::string(kHead) +
                            "<zykChimes author=\"\" description=\"\">"

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "tests/support/FakeCharacterClass.h"
@@ -21,20 +22,57 @@ std::u16string PosixSystemOperations::UpperCase(const std::u16string& text) {
     return upper;
 }
 
-bool PosixSystemOperations::Exists(const std::u16string& path) {
+PathKind PosixSystemOperations::KindOf(const std::u16string& path) {
     struct stat info;
-    return lstat(NativePath(path).c_str(), &info) == 0;
+    if (lstat(NativePath(path).c_str(), &info) != 0) {
+        return PathKind::None;
+    }
+    return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::File;
 }
 
 bool PosixSystemOperations::MakeFolder(const std::u16string& path) {
     return mkdir(NativePath(path).c_str(), 0777) == 0;
 }
 
+bool PosixSystemOperations::RemoveFolder(const std::u16string& path) {
+    return rmdir(NativePath(path).c_str()) == 0;
+}
+
+bool PosixSystemOperations::FolderFileNames(const std::u16string& path,
+                                            std::vector<std::u16string>& names) {
+    std::error_code error;
+    bool onlyFiles = true;
+    for (const auto& entry : std::filesystem::directory_iterator(NativePath(path), error)) {
+        onlyFiles = onlyFiles && entry.is_regular_file();
+        names.push_back(entry.path().filename().u16string());
+    }
+    return !error && onlyFiles;
+}
+
+bool PosixSystemOperations::RenameNoReplace(const std::u16string& from, const std::u16string& to) {
+    // Linux's rename replaces; only an absent target is taken, as Windows does.
+    if (KindOf(to) != PathKind::None) {
+        return false;
+    }
+    return std::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+}
+
+bool PosixSystemOperations::SendToRecycleBin(const std::vector<std::u16string>& paths) {
+    for (const std::u16string& path : paths) {
+        const std::filesystem::path native(NativePath(path));
+        const std::filesystem::path bin = native.parent_path() / "Kosz";
+        std::error_code error;
+        std::filesystem::create_directories(bin, error);
+        std::filesystem::rename(native, bin / native.filename(), error);
+        if (error) {
+            return false;
+        }
+    }
+    return true;
+}
+
 CopyResult PosixSystemOperations::CopySoundFile(const std::u16string& from,
                                                 const std::u16string& to) {
-    if (Exists(to)) {
-        return CopyResult::DestinationExists;
-    }
     std::error_code error;
     if (std::filesystem::copy_file(NativePath(from), NativePath(to), error)) {
         return CopyResult::Copied;
@@ -80,6 +118,28 @@ FileRead PosixSystemOperations::ReadInputFile(const std::u16string& path, std::u
             result = read(file, bytes.data(), bytes.size()) == info.st_size ? FileRead::Read
                                                                             : FileRead::Failed;
         }
+    }
+    close(file);
+    return result;
+}
+
+FileRead PosixSystemOperations::ReadFilePart(const std::u16string& path, std::uint64_t offset,
+                                             std::size_t count, std::string& bytes,
+                                             std::uint64_t& size) {
+    bytes.clear();
+    const int file = open(NativePath(path).c_str(), O_RDONLY);
+    if (file < 0) {
+        return FileRead::Failed;
+    }
+    struct stat info;
+    FileRead result = FileRead::Failed;
+    if (fstat(file, &info) == 0 && S_ISREG(info.st_mode)) {
+        size = static_cast<std::uint64_t>(info.st_size);
+        const std::uint64_t left = offset < size ? size - offset : 0;
+        bytes.assign(static_cast<size_t>(left < count ? left : count), '\0');
+        const ssize_t got = pread(file, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        result = got >= 0 && static_cast<size_t>(got) == bytes.size() ? FileRead::Read
+                                                                      : FileRead::Failed;
     }
     close(file);
     return result;

@@ -19,6 +19,8 @@ public:
     std::map<int, std::u16string> fields;
     std::vector<std::u16string> rows;
     std::vector<Message> messages;
+    std::vector<Message> questions;
+    bool answer = false;  // the answer to every question
     int setFieldCalls = 0;
 
     std::u16string FieldText(int controlId) override { return fields[controlId]; }
@@ -28,8 +30,15 @@ public:
     }
     int RowCount() override { return static_cast<int>(rows.size()); }
     std::u16string RowFileValue(int row) override { return rows.at(static_cast<size_t>(row)); }
+    void SetRowFileValue(int row, const std::u16string& value) override {
+        rows.at(static_cast<size_t>(row)) = value;
+    }
     void ShowMessage(const std::u16string& text, const std::u16string& caption,
                      MessageIcon icon) override {
         messages.push_back({text, caption, icon});
+    }
+    bool AskYesNo(const std::u16string& text, const std::u16string& caption) override {
+        questions.push_back({text, caption, MessageIcon::Error});
+        return answer;
     }
 };

@@ -1,4 +1,5 @@
 #include "catalogue/Catalogue.h"
+#include "tests/support/SoundBytes.h"
 #include "tests/ui/MainDialogFixture.h"
 #include "ui/SoundFilePicker.h"
 
@@ -53,8 +54,8 @@ TEST_P(FilePicking, PickedFileReplacesTheOldValueAndCancelKeepsIt) {
     s_version = GetParam().version;
     const std::u16string first = m_temp.Path() + u"\\Muzyka\\dzwięk pierwszy.wav";
     const std::u16string second = m_temp.Path() + u"\\Muzyka\\żółw.mp3";
-    WriteBytesTo(first, "1");
-    WriteBytesTo(second, "2");
+    WriteBytesTo(first, TinyWav("1"));
+    WriteBytesTo(second, TinyMp3("2"));
     SelectRow(29);
 
     m_responder.PlanFileAnswer({first, nullptr});
@@ -126,7 +127,7 @@ TEST_F(Commands, ClassicDialogLibraryStaysLoadedAfterItsDialogCloses) {
 
 TEST_F(Commands, FileGoesToTheRowSelectedWhenTheCommandStarted) {
     const std::u16string sound = m_temp.Path() + u"\\a.wav";
-    WriteBytesTo(sound, "a");
+    WriteBytesTo(sound, TinyWav("a"));
     SelectRow(2);
     m_responder.PlanFileAnswer({sound, [this] {
                                     // The main window stays usable while the

@@ -1,4 +1,6 @@
+#include "tests/support/SoundBytes.h"
 #include "tests/ui/MainDialogFixture.h"
+#include "ui/FileDrop.h"
 
 namespace {
 
@@ -17,7 +19,10 @@ protected:
         m_text = sounds + u"notatka.txt";
         m_set = sounds + u"zestaw.xml";
         m_folder = sounds + u"katalog.wav";
-        for (const auto& file : {m_wav, m_mp3, m_upper, m_text, m_set}) {
+        WriteBytesTo(m_wav, TinyWav("wav"));
+        WriteBytesTo(m_mp3, TinyMp3("mp3"));
+        WriteBytesTo(m_upper, TinyWav("upper"));
+        for (const auto& file : {m_text, m_set}) {
             WriteBytesTo(file, "x");
         }
         std::filesystem::create_directories(NativePath(m_folder));
@@ -102,6 +107,50 @@ TEST_F(Drop, AHandleThatIsNoDropOfThisProcessIsIgnored) {
 
 TEST_F(Drop, TheWindowAcceptsFiles) {
     EXPECT_TRUE(GetWindowLongPtrW(Main(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+}
+
+// What the window asks of the system's message filter, recorded.
+struct FilterCall {
+    HWND window;
+    UINT message;
+    DWORD action;
+    bool operator==(const FilterCall&) const = default;
+};
+std::vector<FilterCall> g_filterCalls;
+
+BOOL WINAPI RecordFilter(HWND window, UINT message, DWORD action, void*) {
+    g_filterCalls.push_back({window, message, action});
+    return TRUE;
+}
+
+TEST_F(Drop, DropsFromLessTrustedProgramsAreLetThroughTheMessageFilter) {
+    g_filterCalls.clear();
+    AcceptDrops(Main(), RecordFilter);
+    // The drop itself and the two messages a drag sends before it, allowed
+    // (MSGFLT_ALLOW) for this window only.
+    const std::vector<FilterCall> expected = {
+        {Main(), WM_DROPFILES, 1}, {Main(), WM_COPYDATA, 1}, {Main(), 0x0049, 1}};
+    EXPECT_EQ(g_filterCalls, expected);
+    // The system's own filter is the one the window uses where it exists.
+    EXPECT_NE(SystemMessageFilter(), nullptr);
+    // Without one (before Windows 7) only the style is set.
+    g_filterCalls.clear();
+    AcceptDrops(Main(), nullptr);
+    EXPECT_TRUE(g_filterCalls.empty());
+}
+
+TEST_F(Drop, AHandledDropIsFinished) {
+    SetCell(6, u"");
+    const std::u16string sound = m_temp.Path() + u"\\Muzyka\\koniec.wav";
+    WriteBytesTo(sound, TinyWav("end"));
+    SendMessageW(List(), LVM_ENSUREVISIBLE, 6, FALSE);
+    POINT point = RowMiddle(6);
+    MapWindowPoints(List(), Main(), &point, 1);
+    const HDROP drop = MakeDrop(point, {sound});
+    SendMessageW(Main(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    EXPECT_EQ(Cell(6, 1), sound);
+    // DragFinish freed the handle's memory.
+    EXPECT_EQ(GlobalFlags(drop), static_cast<UINT>(GMEM_INVALID_HANDLE));
 }
 
 }  // namespace

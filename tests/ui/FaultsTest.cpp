@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cstdlib>
 
+#include "tests/support/SoundBytes.h"
 #include "tests/support/WinePath.h"
 #include "tests/ui/MainDialogFixture.h"
 
@@ -10,11 +12,18 @@ constexpr char16_t kNoFolder[] =
     u"Program nie mógł utworzyć katalogu docelowego (prawdopodobnie nie ma uprawnień). "
     u"Spróbuj przenieść aplikację do innego katalogu i uruchom ją ponownie.";
 constexpr char16_t kGenerated[] = u"Poprawnie wygenerowano zestaw!";
+constexpr char16_t kNotSaved[] = u"\n\nZestaw nie został zapisany.";
 
 std::u16string SetExists(const std::u16string& name) {
     return u"Zestaw „" + name +
            u"” już istnieje w folderze programu. Podaj inną nazwę albo usuń lub przenieś "
            u"istniejący zestaw.";
+}
+std::u16string ReplaceQuestion(const std::u16string& name) {
+    return u"Zestaw „" + name + u"” już istnieje w folderze programu. Zastąpić go?";
+}
+std::u16string Reserved(const std::u16string& name) {
+    return u"Nazwa „" + name + u"” jest zarezerwowana przez system Windows. Podaj inną nazwę.";
 }
 constexpr char16_t kCopyFailed[] = u"Nie udało się skopiować plików:\n";
 constexpr char16_t kDescriptorFailed[] = u"Nie udało się zapisać pliku opisu zestawu:\n";
@@ -37,12 +46,25 @@ protected:
         Command(IDC_GENERATE);
     }
 
+    // The names in a folder, sorted.
     std::vector<std::u16string> Contents(const std::u16string& folder) {
         std::vector<std::u16string> names;
         for (const auto& entry : std::filesystem::directory_iterator(NativePath(folder))) {
             names.push_back(entry.path().filename().u16string());
         }
+        std::sort(names.begin(), names.end());
         return names;
+    }
+
+    // The one message box seen is the question whether to replace the set.
+    void ExpectReplaceQuestion(const std::u16string& name) {
+        ASSERT_EQ(m_responder.messageBoxes.size(), 1u);
+        const auto& box = m_responder.messageBoxes[0];
+        EXPECT_EQ(box.text, ReplaceQuestion(name));
+        EXPECT_EQ(box.caption, u"Tonvaro");
+        EXPECT_TRUE(box.warningIcon);
+        EXPECT_EQ(box.defaultButton, IDNO);
+        EXPECT_EQ(box.owner, Main());
     }
 
     // A folder prepared by the test script as root (a read-only mount, a
@@ -60,7 +82,7 @@ protected:
 struct NameCase {
     std::u16string typed;
     std::u16string used;  // what the name field shows afterwards
-    const char16_t* message;
+    std::u16string message;
 };
 
 std::vector<NameCase> NameCases() {
@@ -72,24 +94,23 @@ std::vector<NameCase> NameCases() {
         {u"中文歌曲", u"中文歌曲", kGenerated},
         {u"\U0001F3B5 nuty", u"___nuty", kGenerated},
         // Longer than any single name a file system takes.
-        {std::u16string(300, u'a'), std::u16string(300, u'a'), kNoFolder},
+        {std::u16string(300, u'a'), std::u16string(300, u'a'),
+         kNoFolder + std::u16string(kNotSaved)},
     };
-    for (const char16_t* device : {u"CON", u"con", u"Prn", u"AUX", u"nUl"}) {
-        cases.push_back({device, device, kNoFolder});
-    }
+    std::vector<std::u16string> devices = {u"CON", u"con", u"Prn", u"AUX", u"nUl", u"Com\u00B9"};
     for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
-        cases.push_back(
-            {std::u16string(u"COM") + digit, std::u16string(u"COM") + digit, kNoFolder});
-        cases.push_back(
-            {std::u16string(u"lpt") + digit, std::u16string(u"lpt") + digit, kNoFolder});
+        devices.push_back(std::u16string(u"COM") + digit);
+        devices.push_back(std::u16string(u"lpt") + digit);
     }
-    cases.push_back({u"Com\u00B9", u"Com\u00B9", kNoFolder});
+    for (const std::u16string& device : devices) {
+        cases.push_back({device, device, Reserved(device)});
+    }
     return cases;
 }
 
 TEST_F(Faults, SetNames) {
     const std::u16string sound = m_temp.Path() + u"\\dzwiek.wav";
-    WriteBytesTo(sound, "RIFF");
+    WriteBytesTo(sound, TinyWav("RIFF"));
     SetCell(2, sound);
     int n = 0;
     for (const NameCase& c : NameCases()) {
@@ -103,7 +124,7 @@ TEST_F(Faults, SetNames) {
         EXPECT_EQ(m_responder.messageBoxes[0].text, c.message);
         EXPECT_EQ(WindowText(Item(IDC_SETNAME)), c.used);
         if (c.message == kGenerated) {
-            EXPECT_EQ(ReadBytes(apps + c.used + u"\\dzwiek.wav"), "RIFF");
+            EXPECT_EQ(ReadBytes(apps + c.used + u"\\dzwiek.wav"), TinyWav("RIFF"));
             EXPECT_EQ(ReadBytes(apps + c.used + u".xml").substr(0, 3), "\xEF\xBB\xBF");
         } else {
             // Refused before anything was written; no descriptor went to a device.
@@ -113,13 +134,51 @@ TEST_F(Faults, SetNames) {
 }
 
 TEST_F(Faults, ExistingSetIsNamedAndLeftAlone) {
+    const std::u16string sound = m_temp.Path() + u"\\nowy.wav";
+    WriteBytesTo(sound, TinyWav("new"));
+    SetCell(2, sound);
     const std::u16string apps = PlaceProgram(m_temp.Path() + u"\\existing");
-    WriteBytesTo(apps + u"stary\\plik.wav", "old");
+    WriteBytesTo(apps + u"stary\\plik.wav", TinyWav("old"));
     WriteBytesTo(apps + u"stary.xml", "old descriptor");
+    // Asked whether to replace it; "Nie" writes nothing.
+    m_responder.PlanMessageBoxAnswer(IDNO);
     Generate(u"stary");
-    ExpectOneMessageBox(SetExists(u"stary"), u"Błąd", true);
-    EXPECT_EQ(ReadBytes(apps + u"stary\\plik.wav"), "old");
+    ExpectReplaceQuestion(u"stary");
+    EXPECT_EQ(Contents(apps), (std::vector<std::u16string>{u"stary", u"stary.xml"}));
+    EXPECT_EQ(Contents(apps + u"stary\\"), std::vector<std::u16string>{u"plik.wav"});
+    EXPECT_EQ(ReadBytes(apps + u"stary\\plik.wav"), TinyWav("old"));
     EXPECT_EQ(ReadBytes(apps + u"stary.xml"), "old descriptor");
+}
+
+TEST_F(Faults, WhatIsNoSetIsNamedAndLeftAlone) {
+    const std::u16string sound = m_temp.Path() + u"\\nowy.wav";
+    WriteBytesTo(sound, TinyWav("new"));
+    SetCell(2, sound);
+    const struct {
+        const char* name;
+        bool fileAsFolder;  // else a folder where the descriptor would be
+    } cases[] = {{"a file where the folder would be", true},
+                 {"a folder where the descriptor would be", false}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string apps =
+            PlaceProgram(m_temp.Path() + u"\\other_" + std::u16string(1, u'a' + n++));
+        if (c.fileAsFolder) {
+            WriteBytesTo(apps + u"inny", "not a set");
+        } else {
+            std::filesystem::create_directories(NativePath(apps + u"inny.xml"));
+        }
+        const auto before = Contents(apps);
+        Generate(u"inny");
+        ExpectOneMessageBox(SetExists(u"inny"), u"Błąd", true);
+        EXPECT_EQ(Contents(apps), before);
+        if (c.fileAsFolder) {
+            EXPECT_EQ(ReadBytes(apps + u"inny"), "not a set");
+        } else {
+            EXPECT_TRUE(Contents(apps + u"inny.xml\\").empty());
+        }
+    }
 }
 
 TEST_F(Faults, ProgramFolderNotWritable) {
@@ -130,7 +189,8 @@ TEST_F(Faults, ProgramFolderNotWritable) {
     }
     m_system.SetProgramPath(readOnly + u"\\Tonvaro.exe");
     Generate(u"zestaw");
-    ExpectOneMessageBox(kNoFolder, u"Błąd", true);
+    ExpectOneMessageBox(kNoFolder + std::u16string(u"\n\nZestaw nie został zapisany."), u"Błąd",
+                        true);
     EXPECT_TRUE(Contents(readOnly + u"\\").empty());
 }
 
@@ -193,11 +253,9 @@ TEST_F(Faults, FilesThatCannotBeReadOrWritten) {
     const std::u16string good = m_temp.Path() + u"\\dobry.wav";
     const std::u16string locked = m_temp.Path() + u"\\zablokowany.wav";
     const std::u16string missing = m_temp.Path() + u"\\brak.wav";
-    WriteBytesTo(good, "good");
-    WriteBytesTo(locked, "locked");
-    SetCell(0, missing);
+    WriteBytesTo(good, TinyWav("good"));
+    WriteBytesTo(locked, TinyWav("locked"));
     SetCell(1, good);
-    SetCell(2, locked);
 
     const std::u16string apps = PlaceProgram(m_temp.Path() + u"\\locks");
     WriteBytesTo(apps + u"zajety.xml", "held by someone");
@@ -205,21 +263,31 @@ TEST_F(Faults, FilesThatCannotBeReadOrWritten) {
         HeldByAnotherProcess held({locked, apps + u"zajety.xml"});
         ASSERT_TRUE(held.Held());
 
-        // A descriptor another program holds is an existing set: named, and
-        // nothing is written.
+        // A descriptor another program holds is an existing set: asked about,
+        // and when it cannot be put aside, the old set stays and nothing of
+        // the new one is left.
+        m_responder.PlanMessageBoxAnswer(IDYES);
         Generate(u"zajety");
-        ExpectOneMessageBox(SetExists(u"zajety"), u"Błąd", true);
-        EXPECT_FALSE(Exists(apps + u"zajety"));
+        ASSERT_EQ(m_responder.messageBoxes.size(), 2u);
+        EXPECT_EQ(m_responder.messageBoxes[0].text, ReplaceQuestion(u"zajety"));
+        EXPECT_EQ(m_responder.messageBoxes[1].text,
+                  u"Nie udało się zastąpić zestawu „zajety”. Poprzedni zestaw pozostał bez "
+                  u"zmian.\n\nNie udało się przenieść istniejącego zestawu (być może jego plik "
+                  u"jest otwarty w innym programie):\n" +
+                      apps + u"zajety.xml");
+        EXPECT_TRUE(m_responder.messageBoxes[1].errorIcon);
+        EXPECT_EQ(Contents(apps), std::vector<std::u16string>{u"zajety.xml"});
 
+        SetCell(0, missing);
+        SetCell(2, locked);
         Generate(u"wolny");
-        ExpectOneMessageBox(kCopyFailed + missing + u"\n" + locked, u"Błąd", true);
+        ExpectOneMessageBox(kCopyFailed + missing + u"\n" + locked + kNotSaved, u"Błąd", true);
+        // Not even the file that could be copied is left.
+        EXPECT_EQ(Contents(apps), std::vector<std::u16string>{u"zajety.xml"});
     }
     // What the other program held is as it was.
     EXPECT_EQ(ReadBytes(apps + u"zajety.xml"), "held by someone");
-    EXPECT_EQ(ReadBytes(apps + u"wolny\\dobry.wav"), "good");
-    EXPECT_FALSE(Exists(apps + u"wolny\\brak.wav"));
-    EXPECT_FALSE(Exists(apps + u"wolny\\zablokowany.wav"));
-    EXPECT_EQ(ReadBytes(apps + u"wolny.xml").substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(ReadBytes(locked), TinyWav("locked"));
 }
 
 TEST_F(Faults, FullDisk) {
@@ -230,26 +298,25 @@ TEST_F(Faults, FullDisk) {
     }
     const std::u16string big = m_temp.Path() + u"\\duzy.wav";
     const std::u16string tiny = m_temp.Path() + u"\\maly.wav";
-    WriteBytesTo(big, std::string(3 * 1024 * 1024, 'x'));
-    WriteBytesTo(tiny, "tiny");
+    WriteBytesTo(big, TinyWav(std::string(3 * 1024 * 1024, 'x')));
+    WriteBytesTo(tiny, TinyWav("tiny"));
     SetCell(0, big);
     SetCell(1, tiny);
     m_system.SetProgramPath(small + u"\\Tonvaro.exe");
-    std::filesystem::remove_all(NativePath(small + u"\\pelny"));
-    std::filesystem::remove(NativePath(small + u"\\pelny.xml"));
+    for (const auto& entry : std::filesystem::directory_iterator(NativePath(small))) {
+        std::filesystem::remove_all(entry.path());
+    }
 
     Generate(u"pelny");
 
     ASSERT_EQ(m_responder.messageBoxes.size(), 1u);
     const std::u16string& text = m_responder.messageBoxes[0].text;
-    EXPECT_EQ(text.rfind(kCopyFailed + big, 0), 0u) << testing::PrintToString(text);
+    EXPECT_EQ(text.rfind(kCopyFailed + big + u"\n", 0), 0u) << testing::PrintToString(text);
+    EXPECT_TRUE(text.ends_with(kNotSaved)) << testing::PrintToString(text);
     EXPECT_TRUE(m_responder.messageBoxes[0].errorIcon);
-    // The cut-short copy is gone, so the files after it still fit.
-    EXPECT_FALSE(Exists(small + u"\\pelny\\duzy.wav"));
-    EXPECT_EQ(ReadBytes(small + u"\\pelny\\maly.wav"), "tiny");
-    EXPECT_FALSE(ReadBytes(small + u"\\pelny.xml").empty());
-    std::filesystem::remove_all(NativePath(small + u"\\pelny"));
-    std::filesystem::remove(NativePath(small + u"\\pelny.xml"));
+    // Nothing of the set is left: neither the cut-short copy nor the files
+    // that fitted, nor a descriptor.
+    EXPECT_TRUE(Contents(small + u"\\").empty());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "tests/support/SoundBytes.h"
 #include "tests/ui/MainDialogFixture.h"
 
 namespace {
@@ -6,7 +7,7 @@ using GenerateFromWindow = MainDialogFixture;
 
 TEST_F(GenerateFromWindow, WorkedExampleWritesTheSetBesideTheProgram) {
     const std::u16string start = m_temp.Path() + u"\\Muzyka\\start.wav";
-    WriteBytesTo(start, "RIFF start");
+    WriteBytesTo(start, TinyWav("start"));
     SetText(Item(IDC_SETNAME), u"Mój zestaw!");
     SetText(Item(IDC_AUTHOR), u"R&B Studio");
 
@@ -22,7 +23,7 @@ TEST_F(GenerateFromWindow, WorkedExampleWritesTheSetBesideTheProgram) {
     ExpectOneMessageBox(u"Poprawnie wygenerowano zestaw!", u"Tonvaro", false);
     EXPECT_EQ(WindowText(Item(IDC_SETNAME)), u"Mój_zestaw_");
     EXPECT_EQ(ReadBytes(m_apps + u"Mój_zestaw_.xml"), TestDataFile("worked-example.xml"));
-    EXPECT_EQ(ReadBytes(m_apps + u"Mój_zestaw_\\start.wav"), "RIFF start");
+    EXPECT_EQ(ReadBytes(m_apps + u"Mój_zestaw_\\start.wav"), TinyWav("start"));
     // The rows are left as they were.
     EXPECT_EQ(Cell(3, 1), start);
     EXPECT_EQ(Cell(0, 1), u"%error%");
@@ -35,9 +36,7 @@ TEST_F(GenerateFromWindow, RefusalsShowTheirMessage) {
         std::u16string message;
     } cases[] = {
         {u"", u"", u"Musisz podać nazwę folderu docelowego!"},
-        {u"con", u"con",
-         u"Program nie mógł utworzyć katalogu docelowego (prawdopodobnie nie ma uprawnień). "
-         u"Spróbuj przenieść aplikację do innego katalogu i uruchom ją ponownie."},
+        {u"con", u"con", u"Nazwa „con” jest zarezerwowana przez system Windows. Podaj inną nazwę."},
     };
     for (const auto& c : cases) {
         m_responder.messageBoxes.clear();
@@ -52,8 +51,8 @@ TEST_F(GenerateFromWindow, RefusalsShowTheirMessage) {
 TEST_F(GenerateFromWindow, FailuresAreReportedNeverAsSuccess) {
     const std::u16string gone = m_temp.Path() + u"\\gone.wav";
     const std::u16string kept = m_temp.Path() + u"\\kept.wav";
-    WriteBytesTo(gone, "gone");
-    WriteBytesTo(kept, "kept");
+    WriteBytesTo(gone, TinyWav("gone"));
+    WriteBytesTo(kept, TinyWav("kept"));
     SelectRow(1);
     m_responder.PlanFileAnswer({gone, nullptr});
     Command(IDC_ASSIGN);
@@ -61,28 +60,35 @@ TEST_F(GenerateFromWindow, FailuresAreReportedNeverAsSuccess) {
     m_responder.PlanFileAnswer({kept, nullptr});
     Command(IDC_ASSIGN);
     std::filesystem::remove(NativePath(gone));
-    // A name the folder takes but whose descriptor, four letters longer, no
-    // file system takes (255 at most).
-    const std::u16string name(252, u'z');
+    // A name whose folder is taken while the set is built, but whose
+    // descriptor, while it is built (its name 17 letters longer), no file
+    // system takes (255 at most).
+    const std::u16string name(240, u'z');
 
     SetText(Item(IDC_SETNAME), name);
     Command(IDC_GENERATE);
 
     ExpectOneMessageBox(u"Nie udało się skopiować plików:\n" + gone +
                             u"\n\nNie udało się zapisać pliku opisu zestawu:\n" + m_apps + name +
-                            u".xml",
+                            u".xml\n\nZestaw nie został zapisany.",
                         u"Błąd", true);
-    EXPECT_EQ(ReadBytes(m_apps + name + u"\\kept.wav"), "kept");
+    // Nothing of the set is left, not even the sound that was copied.
+    EXPECT_TRUE(std::filesystem::is_empty(NativePath(m_apps)));
 }
 
 TEST_F(GenerateFromWindow, ExistingSetIsNamedWithTheSanitizedName) {
     WriteBytesTo(m_apps + u"Mój_zestaw_.xml", "an earlier set");
     SetText(Item(IDC_SETNAME), u"Mój zestaw!");
+    m_responder.PlanMessageBoxAnswer(IDNO);
     Command(IDC_GENERATE);
-    ExpectOneMessageBox(
-        u"Zestaw „Mój_zestaw_” już istnieje w folderze programu. Podaj inną nazwę "
-        u"albo usuń lub przenieś istniejący zestaw.",
-        u"Błąd", true);
+    ASSERT_EQ(m_responder.messageBoxes.size(), 1u);
+    const auto& box = m_responder.messageBoxes[0];
+    EXPECT_EQ(box.text, u"Zestaw „Mój_zestaw_” już istnieje w folderze programu. Zastąpić go?");
+    EXPECT_EQ(box.caption, u"Tonvaro");
+    EXPECT_TRUE(box.warningIcon);
+    EXPECT_EQ(box.buttons, (std::vector<int>{IDYES, IDNO}));
+    EXPECT_EQ(box.defaultButton, IDNO);
+    EXPECT_EQ(box.owner, Main());
     EXPECT_EQ(WindowText(Item(IDC_SETNAME)), u"Mój_zestaw_");
     EXPECT_EQ(ReadBytes(m_apps + u"Mój_zestaw_.xml"), "an earlier set");
     EXPECT_FALSE(Exists(m_apps + u"Mój_zestaw_"));

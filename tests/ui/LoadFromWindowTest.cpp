@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "catalogue/Catalogue.h"
+#include "tests/support/SoundBytes.h"
 #include "tests/ui/MainDialogFixture.h"
 #include "xml/Utf8.h"
 
@@ -43,8 +44,8 @@ protected:
     // author and description with characters that need escaping.
     std::u16string GenerateASet() {
         const std::u16string sounds = m_temp.Path() + u"\\Muzyka\\";
-        WriteBytesTo(sounds + u"start.wav", "RIFF start");
-        WriteBytesTo(sounds + u"poczta ż.mp3", "ID3 poczta");
+        WriteBytesTo(sounds + u"start.wav", TinyWav("start"));
+        WriteBytesTo(sounds + u"poczta ż.mp3", TinyMp3("poczta", 3, true));
         SetText(Item(IDC_SETNAME), u"Mój zestaw");
         SetText(Item(IDC_AUTHOR), u"R&B \"Studio\"");
         SetText(Item(IDC_DESCRIPTION), u"<opis> z\ttabulatorem");
@@ -115,7 +116,7 @@ TEST_F(LoadFromWindow, AGeneratedSetComesBackByMenuAndByDropAndGeneratesAlike) {
             again.replace(at, oldFolder.size(), ToUtf8(way.newName) + "\\");
         }
         EXPECT_EQ(ReadBytes(m_apps + way.newName + u".xml"), again);
-        EXPECT_EQ(ReadBytes(m_apps + way.newName + u"\\poczta ż.mp3"), "ID3 poczta");
+        EXPECT_EQ(ReadBytes(m_apps + way.newName + u"\\poczta ż.mp3"), TinyMp3("poczta", 3, true));
     }
 }
 
@@ -140,13 +141,23 @@ TEST_F(LoadFromWindow, UnsavedWorkIsAskedAboutAndNieKeepsIt) {
             EXPECT_EQ(Now().rows[7], u"");
         }
     }
-    // Through the menu the question comes before the file dialog.
+    // Through the menu the file is picked first, and the question comes
+    // only when one was picked.
     SetCell(7, u"%beep%");
-    m_responder.PlanMessageBoxAnswer(IDNO);
+    const Shown unsaved = Now();
     m_responder.messageBoxes.clear();
+    m_responder.PlanFileAnswer({u"", nullptr});  // cancel
     Choose(5, L'w');
-    EXPECT_EQ(m_responder.messageBoxes.size(), 1u);
-    EXPECT_TRUE(m_responder.fileDialogs.empty());
+    EXPECT_EQ(m_responder.fileDialogs.size(), 1u);
+    EXPECT_TRUE(m_responder.messageBoxes.empty());
+    m_responder.PlanFileAnswer({descriptor, nullptr});
+    m_responder.PlanMessageBoxAnswer(IDNO);
+    Choose(5, L'w');
+    EXPECT_EQ(m_responder.fileDialogs.size(), 2u);
+    ASSERT_EQ(m_responder.messageBoxes.size(), 1u);
+    EXPECT_EQ(m_responder.messageBoxes[0].text, kReplaceQuestion);
+    EXPECT_EQ(Now(), unsaved);
+    EXPECT_EQ(m_responder.PlannedLeft(), 0u);
 }
 
 TEST_F(LoadFromWindow, BadDescriptorsLeaveTheWindowAsItWas) {
@@ -190,7 +201,7 @@ TEST_F(LoadFromWindow, WhatNeedsAttentionIsSummedUpAfterLoading) {
     // From another folder: relative paths are the descriptor's own; one
     // sound is missing; two entries are unknown or repeated.
     const std::u16string other = m_temp.Path() + u"\\Pobrane\\";
-    WriteBytesTo(other + u"Cudzy\\jest.wav", "x");
+    WriteBytesTo(other + u"Cudzy\\jest.wav", TinyWav("x"));
     const std::u16string path = other + u"Cudzy.xml";
     WriteBytesTo(path, std::string(kHead) +
                            "<zykChimes author=\"Ktoś\" description=\"\">\n"

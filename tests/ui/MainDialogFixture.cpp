@@ -7,7 +7,7 @@ WindowsVersion MainDialogFixture::s_version;
 MainDialogFixture::MainDialogFixture(bool realSound)
     : m_apps(m_temp.Path() + u"\\Apps\\"),
       m_system(m_apps + u"Tonvaro.exe"),
-      m_dialog(m_system, Version, m_themeFacts,
+      m_dialog(m_files, Version, m_themeFacts,
                realSound ? static_cast<SoundSystem&>(m_realSound) : m_sound) {
     s_version = {true, 6, 1};
     std::filesystem::create_directories(NativePath(m_apps));

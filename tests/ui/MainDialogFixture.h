@@ -68,6 +68,9 @@ protected:
     TempFolder m_temp;
     std::u16string m_apps;
     TestSystem m_system;
+    // What the window's system side does, failing on demand and recording
+    // every path it is handed.
+    FailingSystem m_files{m_system};
     SystemThemeFacts m_themeFacts;
     RecordingSound m_sound;
     Win32SoundSystem m_realSound;

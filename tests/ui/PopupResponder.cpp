@@ -96,6 +96,9 @@ void PopupResponder::Handle(HWND popup) {
         }
         messageBoxes.push_back(seen);
         m_handled.insert(popup);
+        if (whileBoxOpen) {
+            whileBoxOpen(seen);
+        }
         if (m_cancelWhenAlone.count(seen.owner)) {
             m_refused.insert(seen.owner);
         }

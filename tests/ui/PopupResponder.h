@@ -64,6 +64,10 @@ public:
     // Windows that are not popups, such as the main dialog.
     void Ignore(HWND window) { m_ignored.insert(window); }
 
+    // Runs for every message box while it is still open, before it is
+    // answered: what arrives behind a box.
+    std::function<void(const MessageBoxSeen&)> whileBoxOpen;
+
     std::vector<MessageBoxSeen> messageBoxes;
     std::vector<FileDialogKind> fileDialogs;
     std::vector<MenuSeen> menus;

@@ -11,6 +11,8 @@ namespace {
 using MenuItemSeen = PopupResponder::MenuItemSeen;
 
 constexpr char16_t kCannotPlay[] = u"Nie można odtworzyć pliku:\n";
+constexpr char16_t kGone[] = u"\nPliku nie ma na dysku.";
+constexpr char16_t kNotASound[] = u"\nPlik nie jest dźwiękiem MP3 ani WAV.";
 const std::string kWaveStop = "PlaySoundW(nullptr)";
 const std::string kMciClose = "mciSendStringW(close TonvaroPreview)";
 
@@ -234,8 +236,8 @@ TEST_F(Preview, WhatCannotPlayIsReportedNeverSilently) {
         std::u16string message;
         std::vector<std::string> calls;
     } cases[] = {
-        {"missing file", missing, nullptr, false, kCannotPlay + missing, {}},
-        {"folder", m_temp.Path(), nullptr, false, kCannotPlay + m_temp.Path(), {}},
+        {"missing file", missing, nullptr, false, kCannotPlay + missing + kGone, {}},
+        {"folder", m_temp.Path(), nullptr, false, kCannotPlay + m_temp.Path() + kNotASound, {}},
         {"MCI cannot open",
          m_mp3,
          "open",

@@ -17,15 +17,23 @@ public:
     std::map<std::string, DWORD> mciErrors;  // first word of a command -> its error
     UINT device = 7;
     std::string lastWave;  // the bytes the last wave started with
+    // Whether the memory the last wave was started from still held those
+    // bytes when the wave was stopped; the system may read it until then.
+    bool waveIntactAtStop = false;
 
     void MessageBeep(UINT type) override { calls.push_back("MessageBeep(" + Hex(type) + ")"); }
     bool PlayWaveFromMemory(const std::string& wave) override {
         lastWave = wave;
+        m_playing = &wave;
         calls.push_back("PlaySoundW(memory of " + std::to_string(wave.size()) +
                         " bytes, SND_MEMORY|SND_ASYNC|SND_NODEFAULT)");
         return waveStarts;
     }
-    void StopWave() override { calls.push_back("PlaySoundW(nullptr)"); }
+    void StopWave() override {
+        waveIntactAtStop = m_playing != nullptr && *m_playing == lastWave;
+        m_playing = nullptr;
+        calls.push_back("PlaySoundW(nullptr)");
+    }
     DWORD SendMciString(const std::u16string& command, HWND notify) override {
         const std::string narrow = Narrow(command);
         calls.push_back("mciSendStringW(" + narrow + (notify ? ", window)" : ")"));
@@ -40,6 +48,8 @@ public:
     static std::string Narrow(const std::u16string& text) { return ToUtf8(text); }
 
 private:
+    const std::string* m_playing = nullptr;
+
     static std::string Hex(UINT value) {
         char text[16] = {};
         std::snprintf(text, sizeof(text), "0x%X", value);

@@ -1,0 +1,48 @@
+#include "generate/SoundCheck.h"
+
+namespace {
+
+// The file's bytes as the sound reader asks for them, each read through the
+// system side.
+class SystemSoundBytes : public SoundBytes {
+public:
+    SystemSoundBytes(SystemOperations& system, const std::u16string& path, std::uint64_t size)
+        : m_system(system), m_path(path), m_size(size) {}
+
+    std::uint64_t Size() override { return m_size; }
+    bool Read(std::uint64_t offset, std::size_t count, std::string& bytes) override {
+        std::uint64_t size = 0;
+        return m_system.ReadFilePart(m_path, offset, count, bytes, size) == FileRead::Read;
+    }
+
+private:
+    SystemOperations& m_system;
+    const std::u16string& m_path;
+    std::uint64_t m_size;
+};
+
+}  // namespace
+
+SoundFileCheck CheckSoundFile(SystemOperations& system, const std::u16string& path) {
+    SoundFileCheck check;
+    switch (system.KindOf(path)) {
+        case PathKind::None:
+            check.state = SoundFileState::Missing;
+            return check;
+        case PathKind::Folder:
+            check.state = SoundFileState::NotSound;
+            return check;
+        case PathKind::File:
+            break;
+    }
+    std::string head;
+    if (system.ReadFilePart(path, 0, 0, head, check.size) != FileRead::Read) {
+        check.state = SoundFileState::Unreadable;
+        return check;
+    }
+    SystemSoundBytes bytes(system, path, check.size);
+    check.kind = IdentifySound(bytes);
+    check.state =
+        check.kind == SoundKind::NotSound ? SoundFileState::NotSound : SoundFileState::Sound;
+    return check;
+}

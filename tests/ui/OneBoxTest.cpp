@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "tests/support/SoundBytes.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestSystem.h"
+#include "tests/ui/MainDialogFixture.h"
+#include "tests/ui/ModalRun.h"
+#include "tests/ui/PopupResponder.h"
+#include "xml/Utf8.h"
+
+namespace {
+
+WindowsVersion Windows7() {
+    return {true, 6, 1};
+}
+
+constexpr int kDropRow = 7;
+
+// The real window run modally in a program folder of its own, with a sound
+// and a set beside it, and a responder for what it shows.
+struct Session {
+    Session() {
+        std::filesystem::create_directories(NativePath(apps));
+        WriteBytesTo(sound, TinyWav("dropped"));
+        WriteBytesTo(apps + u"stary\\a.wav", TinyWav("old"));
+        WriteBytesTo(apps + u"stary.xml", SetDescriptor(u"stary\\a.wav"));
+    }
+
+    static std::string SetDescriptor(const std::u16string& file) {
+        return "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+               "<zykChimes author=\"\" description=\"\">\n"
+               "\t<item type=\"message.error\" file=\"" +
+               ToUtf8(file) + "\"/>\t\n</zykChimes>\n";
+    }
+
+    // A drop of the sound onto the row kDropRow, as the system posts it.
+    HDROP DropOnTheRow() {
+        const HWND list = GetDlgItem(main, IDC_EVENTS);
+        RECT bounds = {};
+        bounds.left = LVIR_BOUNDS;
+        SendMessageW(list, LVM_GETITEMRECT, kDropRow, reinterpret_cast<LPARAM>(&bounds));
+        POINT point = {bounds.left + 5, (bounds.top + bounds.bottom) / 2};
+        MapWindowPoints(list, main, &point, 1);
+        return MakeDrop(point, {sound});
+    }
+
+    std::u16string Row(int row) const {
+        wchar_t buffer[512] = {};
+        LVITEMW item = {};
+        item.iSubItem = 1;
+        item.pszText = buffer;
+        item.cchTextMax = 512;
+        SendMessageW(GetDlgItem(main, IDC_EVENTS), LVM_GETITEMTEXTW, row,
+                     reinterpret_cast<LPARAM>(&item));
+        return reinterpret_cast<const char16_t*>(buffer);
+    }
+
+    // Behind the first box or file dialog: a drop on a row, a close from the
+    // system menu and a press of "Zamknij".
+    void ArriveBehind() {
+        if (drop != nullptr) {
+            return;
+        }
+        drop = DropOnTheRow();
+        PostMessageW(main, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+        PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(main, IDOK)));
+    }
+
+    INT_PTR Run(std::function<void(Session&)> open) {
+        responder.whileBoxOpen = [this](const PopupResponder::MessageBoxSeen&) { ArriveBehind(); };
+        run.steps = {[this, open](HWND window) {
+            main = window;
+            responder.Ignore(window);
+            open(*this);
+            rowAfter = Row(kDropRow);
+        }};
+        return run.Run(dialog);
+    }
+
+    TempFolder temp;
+    std::u16string apps = temp.Path() + u"\\Apps\\";
+    std::u16string sound = temp.Path() + u"\\Muzyka\\upuszczony.wav";
+    TestSystem system{apps + u"Tonvaro.exe"};
+    SystemThemeFacts facts;
+    Win32SoundSystem realSound;
+    MainDialog dialog{system, Windows7, facts, realSound};
+    ModalRun run;
+    PopupResponder responder;
+    HWND main = nullptr;
+    HDROP drop = nullptr;
+    std::u16string rowAfter;
+};
+
+void Command(HWND main, int id) {
+    SendMessageW(main, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(main, id)));
+}
+
+void SetField(HWND main, int id, const std::u16string& text) {
+    SetWindowTextW(GetDlgItem(main, id), reinterpret_cast<const wchar_t*>(text.c_str()));
+}
+
+void SelectRow(HWND main, int row) {
+    LVITEMW state = {};
+    state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(GetDlgItem(main, IDC_EVENTS), LVM_SETITEMSTATE, row,
+                 reinterpret_cast<LPARAM>(&state));
+}
+
+// Each way the window shows a box, a question or a file dialog of its own,
+// how many boxes that takes, and the answer to the first one.
+struct Opening {
+    const char* name;
+    std::function<void(Session&)> open;
+    size_t boxes;
+};
+
+const Opening kOpenings[] = {
+    {"the close question",
+     [](Session& s) {
+         SetField(s.main, IDC_AUTHOR, u"praca");
+         s.responder.PlanMessageBoxAnswer(IDNO);
+         SendMessageW(s.main, WM_SYSCOMMAND, SC_CLOSE, 0);
+     },
+     1},
+    {"an error message", [](Session& s) { Command(s.main, IDC_CLEAR); },  // no row selected
+     1},
+    {"the question before loading over work",
+     [](Session& s) {
+         SetField(s.main, IDC_AUTHOR, u"praca");
+         s.responder.PlanMessageBoxAnswer(IDNO);
+         const HDROP set = MakeDrop({5, 5}, {s.apps + u"stary.xml"});
+         SendMessageW(s.main, WM_DROPFILES, reinterpret_cast<WPARAM>(set), 0);
+     },
+     1},
+    {"the summary after loading",
+     [](Session& s) {
+         WriteBytesTo(s.apps + u"brak.xml", Session::SetDescriptor(u"nie ma\\a.wav"));
+         const HDROP set = MakeDrop({5, 5}, {s.apps + u"brak.xml"});
+         SendMessageW(s.main, WM_DROPFILES, reinterpret_cast<WPARAM>(set), 0);
+     },
+     1},
+    {"the question before replacing a set",
+     [](Session& s) {
+         SetField(s.main, IDC_SETNAME, u"stary");
+         s.responder.PlanMessageBoxAnswer(IDNO);
+         Command(s.main, IDC_GENERATE);
+     },
+     1},
+    {"the message after generating",
+     [](Session& s) {
+         SetField(s.main, IDC_SETNAME, u"nowy");
+         Command(s.main, IDC_GENERATE);
+     },
+     1},
+    {"the sound file dialog",
+     [](Session& s) {
+         SelectRow(s.main, 3);
+         s.responder.PlanFileAnswer({u"", [&s] { s.ArriveBehind(); }});
+         Command(s.main, IDC_ASSIGN);
+     },
+     0},
+    {"the set file dialog",
+     [](Session& s) {
+         SelectRow(s.main, 3);
+         s.responder.PlanFileAnswer({u"", [&s] { s.ArriveBehind(); }});
+         s.responder.PlanMenuKey(L'w');
+         SendMessageW(s.main, WM_CONTEXTMENU,
+                      reinterpret_cast<WPARAM>(GetDlgItem(s.main, IDC_EVENTS)), MAKELPARAM(-1, -1));
+     },
+     0},
+};
+
+TEST(OneBoxAtATime, WhileABoxOrAFileDialogIsOpenDropsAndClosesAreIgnored) {
+    for (const Opening& opening : kOpenings) {
+        SCOPED_TRACE(opening.name);
+        Session session;
+        session.Run(opening.open);
+
+        ASSERT_NE(session.drop, nullptr) << "nothing arrived behind it";
+        EXPECT_EQ(session.rowAfter, u"") << "a drop changed a row behind it";
+        EXPECT_EQ(session.responder.messageBoxes.size(), opening.boxes);
+        // The window was still open when the test ended it.
+        EXPECT_TRUE(session.run.closedByTest);
+        // The ignored drop was finished all the same: its memory is freed.
+        EXPECT_EQ(GlobalFlags(session.drop), static_cast<UINT>(GMEM_INVALID_HANDLE));
+    }
+}
+
+// The same drop and close with no box open do what they always did: the
+// case above shows the guard, not a drop that never worked.
+TEST(OneBoxAtATime, WithNoBoxOpenTheSameDropAndCloseWork) {
+    Session session;
+    const INT_PTR result = session.Run([](Session& s) {
+        s.ArriveBehind();
+        // Let the posted drop and close arrive.
+        MSG message;
+        for (int i = 0; i < 50 && IsWindowVisible(s.main); ++i) {
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (!IsDialogMessageW(s.main, &message)) {
+                    TranslateMessage(&message);
+                    DispatchMessageW(&message);
+                }
+            }
+            Sleep(20);
+        }
+    });
+    EXPECT_EQ(session.rowAfter, session.sound);
+    // The drop left work unsaved, so the close asked (answered "Nie");
+    // "Zamknij", which arrived while that question was open, was ignored.
+    EXPECT_EQ(session.responder.messageBoxes.size(), 1u);
+    EXPECT_TRUE(session.run.closedByTest);
+    EXPECT_EQ(result, 0);
+}
+
+}  // namespace
