@@ -22,11 +22,11 @@ done
 [[ -n "$window" ]] || { echo "screenshot-menu.sh: the window did not appear" >&2; exit 1; }
 sleep 2
 # Row "Nowa poczta" gets "%info%" through the keyboard: the list, End, three
-# rows up, the source box on its last choice, "U&staw...".
+# rows up, Tab over "Ustaw..." to the source box, its last choice, "U&staw...".
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + 100)) $((Y + 160)) click 1
 xdotool key End Up Up
-xdotool key Tab Tab Tab Tab End
+xdotool key Tab Tab End
 xdotool key alt+s
 sleep 1
 xdotool mousemove $((X + 100)) $((Y + 160)) click 1

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "catalogue/Catalogue.h"
@@ -11,11 +12,14 @@
 #include "generate/LoadSet.h"
 #include "generate/Paths.h"
 #include "generate/SoundCheck.h"
+#include "ui/CellTips.h"
 #include "ui/DialogWindowOperations.h"
 #include "ui/EventList.h"
 #include "ui/FileDrop.h"
+#include "ui/FitToScreen.h"
 #include "ui/ListMenu.h"
 #include "ui/SoundFilePicker.h"
+#include "ui/WindowOrder.h"
 
 namespace {
 
@@ -103,6 +107,20 @@ bool MainDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
             }
             result = OnContextMenu(m_list, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
             return true;
+        case WM_NOTIFY: {
+            // Delete in the list clears the selected row as "Usuń zaznaczenie"
+            // does; with no row selected there is nothing to say.
+            const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(lParam);
+            if (key->hdr.hwndFrom != m_list || key->hdr.code != LVN_KEYDOWN ||
+                key->wVKey != VK_DELETE) {
+                return false;
+            }
+            if (SelectedRow(m_list) >= 0) {
+                ClearSelected();
+            }
+            result = 0;
+            return true;
+        }
         case WM_DROPFILES:
             result = OnDropFiles(reinterpret_cast<HDROP>(wParam));
             return true;
@@ -131,7 +149,10 @@ LRESULT MainDialog::OnInitDialog() {
     MakeFont();
     m_list = InitEventList(m_hWnd, m_themeFacts, m_readDpi());
     ApplyFont();
+    SetReadingOrder(m_hWnd);
+    AddCellTips(m_list);
     m_resizer.Init(m_hWnd, kResizeMap, WS_THICKFRAME);
+    FitToScreen(m_hWnd, m_resizer);
     m_preview.emplace(m_sound, m_system, m_hWnd);
     m_previewRow = -1;
     AcceptDrops(m_hWnd);
@@ -257,6 +278,7 @@ LRESULT MainDialog::AssignToSelected() {
         }
     }
     SetRow(row, value);
+    FocusRow(row);
     return 0;
 }
 
@@ -280,6 +302,11 @@ LRESULT MainDialog::GenerateSet() {
         m_saved = Contents();
     }
     return 0;
+}
+
+void MainDialog::FocusRow(int row) {
+    SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_list), TRUE);
+    SelectRow(row);
 }
 
 void MainDialog::SelectRow(int row) {
@@ -367,6 +394,9 @@ void MainDialog::LoadSetFrom(const std::u16string& path) {
     WriteWindowContents(window, {set.name, set.author, set.description, set.rows});
     // The window holds what the file holds: nothing unsaved.
     m_saved = Contents();
+    const auto filled = std::find_if(set.rows.begin(), set.rows.end(),
+                                     [](const std::u16string& value) { return !value.empty(); });
+    FocusRow(filled == set.rows.end() ? 0 : static_cast<int>(filled - set.rows.begin()));
     const std::u16string summary = LoadSummary(set);
     if (!summary.empty()) {
         Tell(summary, MessageIcon::Information);
@@ -424,7 +454,7 @@ LRESULT MainDialog::OnDropFiles(HDROP drop) {
         SetRow(target, path);
     }
     if (!plan.assignments.empty()) {
-        SelectRow(plan.assignments.front().first);
+        FocusRow(plan.assignments.front().first);
     }
     if (!plan.skipped.empty()) {
         std::u16string text = kSkippedFiles;

@@ -65,6 +65,9 @@ private:
     void LoadSetFrom(const std::u16string& path);
     bool MayReplaceWork();
     void SelectRow(int row);
+    // Puts the focus on the list at row, selected: where a pick, a drop or a
+    // load changed a value.
+    void FocusRow(int row);
 
     void MakeFont();
     void ApplyFont();

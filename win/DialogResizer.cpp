@@ -1,5 +1,7 @@
 #include "win/DialogResizer.h"
 
+#include <algorithm>
+
 namespace {
 
 RECT ClientRectOf(HWND control, HWND dialog) {
@@ -10,6 +12,12 @@ RECT ClientRectOf(HWND control, HWND dialog) {
 }
 
 }  // namespace
+
+bool DialogResizer::MovesX(int id) const {
+    return std::any_of(m_controls.begin(), m_controls.end(), [id](const Control& control) {
+        return control.id == id && (control.flags & (DLSZ_MOVE_X | DLSZ_SIZE_X)) != 0;
+    });
+}
 
 void DialogResizer::Init(HWND dialog, const ResizeEntry* map, DWORD forceStyle) {
     m_dialog = dialog;
@@ -44,7 +52,8 @@ void DialogResizer::Init(HWND dialog, const ResizeEntry* map, DWORD forceStyle) 
 
     RECT window = {};
     GetWindowRect(dialog, &window);
-    m_minTrackSize = {window.right - window.left, window.bottom - window.top};
+    m_startSize = {window.right - window.left, window.bottom - window.top};
+    m_minTrackSize = {m_startSize.cx, m_startSize.cy};
 
     for (const ResizeEntry* entry = map; entry->id != -1; ++entry) {
         const HWND control = GetDlgItem(dialog, entry->id);
@@ -113,4 +122,49 @@ void DialogResizer::OnGetMinMaxInfo(MINMAXINFO* info) const {
     if (m_dialog != nullptr) {
         info->ptMinTrackSize = m_minTrackSize;
     }
+}
+
+void DialogResizer::SetDesignClientSize(SIZE client) {
+    m_startSize.cx += client.cx - m_initialClient.cx;
+    m_startSize.cy += client.cy - m_initialClient.cy;
+    m_minTrackSize = {m_startSize.cx, m_startSize.cy};
+    // The grip was made in the corner of the smaller client area.
+    for (Control& control : m_controls) {
+        if (control.id == kSizeGripId) {
+            OffsetRect(&control.initial, client.cx - m_initialClient.cx,
+                       client.cy - m_initialClient.cy);
+        }
+    }
+    m_initialClient = client;
+    RECT now = {};
+    GetClientRect(m_dialog, &now);
+    Layout(now.right, now.bottom);
+}
+
+int DialogResizer::HorizontalRoom(int gap) const {
+    int room = m_initialClient.cx;
+    for (const Control& moving : m_controls) {
+        if (moving.flags & DLSZ_SIZE_X) {
+            room =
+                std::min(room, static_cast<int>(moving.initial.right - moving.initial.left) - gap);
+        }
+        if ((moving.flags & DLSZ_MOVE_X) == 0 || moving.id == kSizeGripId) {
+            continue;
+        }
+        // Every child that keeps its left edge and shares a row with the
+        // moving control, listed in the map or not.
+        for (HWND child = GetWindow(m_dialog, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            const int id = GetDlgCtrlID(child);
+            if (id == kSizeGripId || !IsWindowVisible(child) || MovesX(id)) {
+                continue;
+            }
+            const RECT still = ClientRectOf(child, m_dialog);
+            if (still.top < moving.initial.bottom && still.bottom > moving.initial.top &&
+                still.right <= moving.initial.left) {
+                room = std::min(room, static_cast<int>(moving.initial.left - still.right - gap));
+            }
+        }
+    }
+    return std::max(room, 0);
 }

@@ -31,8 +31,23 @@ public:
     void Init(HWND dialog, const ResizeEntry* map, DWORD forceStyle);
     // WM_SIZE: hides the grip while maximized, then lays the controls out.
     void OnSize(WPARAM type, int clientWidth, int clientHeight);
-    // WM_GETMINMAXINFO: the window cannot become smaller than it started.
+    // WM_GETMINMAXINFO: the window cannot become smaller than the minimum
+    // size, which is the size at Init until SetMinTrackSize changes it.
     void OnGetMinMaxInfo(MINMAXINFO* info) const;
+    void SetMinTrackSize(SIZE size) { m_minTrackSize = {size.cx, size.cy}; }
+    // The client size the controls were placed for, where the system made
+    // the window smaller than that when it created it (it keeps a new window
+    // within the screen): later layouts start from this size, and the start
+    // size grows to match. Lays the controls out for the present size.
+    void SetDesignClientSize(SIZE client);
+    // The window's size at Init.
+    SIZE StartSize() const { return m_startSize; }
+    // How many pixels narrower than at Init the client area can become before
+    // a control that moves left comes closer than gap to a control beside it
+    // that stays, or before a control that narrows becomes narrower than gap.
+    // Read before the window is first resized: the controls that stay are
+    // measured where they are.
+    int HorizontalRoom(int gap) const;
 
 private:
     struct Control {
@@ -42,9 +57,11 @@ private:
     };
 
     void Layout(int clientWidth, int clientHeight);
+    bool MovesX(int id) const;
 
     HWND m_dialog = nullptr;
     SIZE m_initialClient = {};
+    SIZE m_startSize = {};
     POINT m_minTrackSize = {};
     std::vector<Control> m_controls;
     bool m_grip = false;

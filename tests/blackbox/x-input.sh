@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The shipped program with real X input (xdotool on the virtual display), as a
 # user would close it: with unsaved work Return in the name field asks first
-# and "Nie" keeps everything; right after a generation it ends at once.
+# and "Nie" keeps everything; right after a generation it ends at once. In
+# between, the keyboard alone: Tab through every control in reading order,
+# the Alt keys of the fields and buttons, Delete on a row.
 #
 #   tests/blackbox/x-input.sh <Tonvaro.exe> <tonvaro_driver.exe> <work folder>
 #
@@ -98,6 +100,7 @@ Step() {
             "step ok") return 0 ;;
             "step FAILED") Fail "step \"$*\"" ;;
             name-field:*) read -r -a field <<<"${line#name-field: }" ;;
+            row-point:*) read -r -a row <<<"${line#row-point: }" ;;
         esac
     done
     Fail "step \"$*\": no answer from the driver within $limit s"
@@ -135,7 +138,46 @@ Step 120 window-kept
 # 5: the set generated; row 0's placeholder is in it.
 Step 120 generate Zestaw
 
-# 6: nothing unsaved: Return in the name field ends the program at once.
+# 6: Alt+A puts the caret in "Autor"; Tab visits every control in reading
+# order and comes back: Nazwa, Opis, Generuj, the list, Ustaw..., the source
+# box, Usuń zaznaczenie, Zamknij, Autor (the ids of ui/resource.h).
+Run 30 xdotool key alt+a
+Step 120 focus 1002
+for id in 1010 1003 1004 1001 1009 1014 1013 1 1002; do
+    Run 30 xdotool key Tab
+    Step 120 focus "$id"
+done
+Run 30 xdotool key shift+Tab
+Step 120 focus 1
+
+# 7: Alt+N, then typing: the text goes into "Nazwa" in place of what was
+# there; Alt+G generates the set under that name, row 0 still in it.
+Run 30 xdotool key alt+n
+Step 120 focus 1010
+Run 60 xdotool type --delay 50 Klawisze
+Step 120 name Klawisze
+Run 30 xdotool key alt+g
+Step 120 generated Klawisze error
+
+# 8: Delete on row 0 (clicked) clears it: Alt+Z asks about that unsaved
+# change, and "Nie" keeps the window; the set generated under a new name
+# (Alt+N, typing, Alt+G) has row 0 empty.
+Step 120 row-point 0
+((${#row[@]} == 2)) || Fail "the driver gave no place for row 0"
+Run 30 xdotool mousemove --sync "${row[0]}" "${row[1]}" click 1
+Step 120 focus 1001
+Run 30 xdotool key Delete
+Run 30 xdotool key alt+z
+Step 120 question
+Run 30 xdotool key Return
+Step 120 window-kept
+Run 30 xdotool key alt+n
+Run 60 xdotool type --delay 50 Wyczyszczony
+Step 120 name Wyczyszczony
+Run 30 xdotool key alt+g
+Step 120 generated Wyczyszczony empty
+
+# 9: nothing unsaved: Return in the name field ends the program at once.
 ClickName
 Run 30 xdotool key Return
 Step 120 ended

@@ -77,7 +77,11 @@ TEST_P(FilePicking, PickedFileReplacesTheOldValueAndCancelKeepsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Versions, FilePicking,
+    // Windows 8.1 and later report their true versions to a program whose
+    // manifest names them.
     testing::Values(PickCase{"Windows7", {true, 6, 1}, FileDialogKind::Modern},
+                    PickCase{"Windows81", {true, 6, 3}, FileDialogKind::Modern},
+                    PickCase{"Windows10", {true, 10, 0}, FileDialogKind::Modern},
                     PickCase{"WindowsXP", {true, 5, 1}, FileDialogKind::Classic},
                     PickCase{"Windows98", {true, 4, 10}, FileDialogKind::Classic},
                     PickCase{"VersionUnknown", {false, 0, 0}, FileDialogKind::Classic}),
@@ -157,7 +161,6 @@ TEST_F(Commands, ClearEmptiesOnlyTheSelectedRowsFile) {
 TEST_F(Commands, ListKeysAndClicksNeitherEditNorSort) {
     SetCell(0, u"%info%");
     SelectRow(0);
-    SendMessageW(List(), WM_KEYDOWN, VK_DELETE, 0);
     SendMessageW(List(), WM_KEYDOWN, VK_F2, 0);
     NMLISTVIEW click = {};
     click.hdr.hwndFrom = List();

@@ -32,24 +32,40 @@ std::u16string Lower(const wchar_t* text) {
     return lower;
 }
 
-TEST_F(DialogTemplate, ControlsInTabOrderWithTheirIdsTextsPlacesAndStyles) {
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM) {
+    return message == WM_INITDIALOG;
+}
+
+// The template's controls in the template's order: the program puts its
+// window's controls in another order when it starts, the template keeps its
+// own, so the template is read through a dialog that does nothing else.
+TEST_F(DialogTemplate, ControlsInTemplateOrderWithTheirIdsTextsPlacesAndStyles) {
+    const HWND plain = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_MAIN),
+                                          nullptr, PlainDialogProc, 0);
+    ASSERT_NE(plain, nullptr);
+    const auto placeIn = [plain](HWND control) {
+        RECT rect = {};
+        GetWindowRect(control, &rect);
+        MapWindowPoints(nullptr, plain, reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    };
     constexpr LONG edit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
     constexpr LONG label = WS_GROUP | SS_RIGHT | SS_CENTERIMAGE;
     const ControlCase expected[] = {
         {IDC_AUTHOR, L"Edit", u"", {48, 11, 200, 14}, edit},
         {IDC_SETNAME, L"Edit", u"", {294, 11, 200, 14}, edit},
         {IDC_DESCRIPTION, L"Edit", u"", {48, 31, 386, 14}, edit},
-        {IDOK, L"Button", u"Zamknij", {444, 346, 50, 12}, WS_TABSTOP | BS_DEFPUSHBUTTON},
+        {IDOK, L"Button", u"&Zamknij", {444, 346, 50, 12}, WS_TABSTOP | BS_DEFPUSHBUTTON},
         {IDC_EVENTS,
          L"SysListView32",
          u"",
          {7, 56, 487, 280},
          WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_ALIGNLEFT},
-        {-1, L"Static", u"Opis:", {7, 31, 36, 14}, label},
-        {-1, L"Static", u"Autor:", {7, 11, 36, 14}, label},
-        {IDC_GENERATE, L"Button", u"Generuj", {444, 31, 50, 14}, WS_TABSTOP | BS_PUSHBUTTON},
+        {-1, L"Static", u"&Opis:", {7, 31, 36, 14}, label},
+        {-1, L"Static", u"&Autor:", {7, 11, 36, 14}, label},
+        {IDC_GENERATE, L"Button", u"&Generuj", {444, 31, 50, 14}, WS_TABSTOP | BS_PUSHBUTTON},
         {IDC_ASSIGN, L"Button", u"U&staw...", {7, 346, 100, 12}, WS_TABSTOP | BS_PUSHBUTTON},
-        {-1, L"Static", u"Nazwa:", {258, 11, 30, 14}, label},
+        {-1, L"Static", u"&Nazwa:", {258, 11, 30, 14}, label},
         {IDC_CLEAR,
          L"Button",
          u"&Usuń zaznaczenie",
@@ -61,7 +77,7 @@ TEST_F(DialogTemplate, ControlsInTabOrderWithTheirIdsTextsPlacesAndStyles) {
          {113, 345, 175, 30},
          WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST},
     };
-    HWND control = GetWindow(Main(), GW_CHILD);
+    HWND control = GetWindow(plain, GW_CHILD);
     for (const ControlCase& c : expected) {
         ASSERT_NE(control, nullptr);
         SCOPED_TRACE(testing::PrintToString(c.text) + " id " + std::to_string(c.id));
@@ -80,17 +96,31 @@ TEST_F(DialogTemplate, ControlsInTabOrderWithTheirIdsTextsPlacesAndStyles) {
         EXPECT_EQ(style & (wanted | WS_CHILD | WS_VISIBLE), wanted | WS_CHILD | WS_VISIBLE);
         // Position and size are each converted from dialog units.
         RECT pixels = c.units;
-        MapDialogRect(Main(), &pixels);
-        const RECT actual = ClientRect(control);
+        MapDialogRect(plain, &pixels);
+        const RECT actual = placeIn(control);
         EXPECT_EQ(actual.left, pixels.left);
         EXPECT_EQ(actual.top, pixels.top);
         EXPECT_EQ(actual.right - actual.left, pixels.right);
         if (c.id != IDC_SOURCE) {  // a combo box is as tall as its edit part
             EXPECT_EQ(actual.bottom - actual.top, pixels.bottom);
         }
+        // On a screen that holds the whole window, the program's window has
+        // the control where the template puts it.
+        HWND live = c.id != -1 ? Item(c.id) : nullptr;
+        for (HWND child = GetWindow(Main(), GW_CHILD); c.id == -1 && child;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            live = GetDlgCtrlID(child) == -1 && WindowText(child) == c.text ? child : live;
+        }
+        ASSERT_NE(live, nullptr);
+        const RECT shown = ClientRect(live);
+        EXPECT_TRUE(EqualRect(&shown, &actual));
         control = GetWindow(control, GW_HWNDNEXT);
     }
-    // The only other child is the size grip.
+    EXPECT_EQ(control, nullptr);
+    DestroyWindow(plain);
+
+    // The program's window has one more child, the size grip, last.
+    control = GetWindow(GetWindow(Main(), GW_CHILD), GW_HWNDLAST);
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(GetDlgCtrlID(control), kSizeGripId);
     EXPECT_EQ(ClassOf(control), u"scrollbar");

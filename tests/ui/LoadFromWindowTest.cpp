@@ -259,3 +259,31 @@ TEST_F(LoadFromWindow, TheMenusDialogOffersSetsAndStartsBesideTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a load, by the menu or by a drop, the focus is on the list at the
+// first row the set fills.
+TEST_F(LoadFromWindow, AfterALoadTheFocusIsOnTheListAtTheFirstFilledRow) {
+    SetText(Item(IDC_SETNAME), u"Fokus");
+    SetCell(7, u"%info%");
+    SetCell(12, u"%error%");
+    Command(IDC_GENERATE);
+    m_responder.messageBoxes.clear();
+    const std::u16string descriptor = m_apps + u"Fokus.xml";
+    const struct {
+        const char* how;
+        void (LoadFromWindow::*load)(const std::u16string&);
+    } ways[] = {{"menu", &LoadFromWindow::LoadByMenu}, {"drop", &LoadFromWindow::LoadByDrop}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        Reopen();
+        SetFocus(Item(IDC_AUTHOR));
+        (this->*way.load)(descriptor);
+        EXPECT_EQ(Cell(7, 1), u"%info%");
+        EXPECT_EQ(GetFocus(), List());
+        EXPECT_EQ(SendMessageW(List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 7);
+    }
+}
+
+}  // namespace

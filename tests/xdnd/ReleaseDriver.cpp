@@ -8,6 +8,12 @@
 //   row-point <row>               prints "<x> <y>": the middle of the row's first cell
 //   field-point <id>              prints "<x> <y>": the middle of the control
 //   selected <row>                the list's selected row is row (-1: none)
+//   focus <id>                    the control has the keyboard focus
+//   layout                        prints the work area, the window and every control;
+//                                 the window lies in the work area, every control in
+//                                 the client area, no two overlap, 4 rows or more show
+//   smallest                      the window made as small as it goes, then as layout
+//   tip-shown                     a tooltip of the program is shown; prints where
 //   expect-box <caption> <line>...  a message box owned by the main window, with
 //                                 this caption and the lines as its text
 //   expect-box-starting <caption> <line>...  the same, its text these lines and
@@ -280,6 +286,128 @@ void Selected(int row) {
           "selected row " + std::to_string(selected) + ", expected " + std::to_string(row));
 }
 
+void Focus(int id) {
+    Program program;
+    if (!program.FindOrFail()) {
+        return;
+    }
+    const HWND wanted = GetDlgItem(program.Main(), id);
+    HWND focus = nullptr;
+    WaitFor(kAnswerMs, [&] {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof(info);
+        GetGUIThreadInfo(GetWindowThreadProcessId(program.Main(), nullptr), &info);
+        focus = info.hwndFocus;
+        return focus == wanted;
+    });
+    Check(focus == wanted, "focus on control " + std::to_string(focus ? GetDlgCtrlID(focus) : 0) +
+                               ", expected " + std::to_string(id));
+}
+
+std::string Place(const RECT& rect) {
+    return std::to_string(rect.left) + "," + std::to_string(rect.top) + " to " +
+           std::to_string(rect.right) + "," + std::to_string(rect.bottom) + " (" +
+           std::to_string(rect.right - rect.left) + " x " + std::to_string(rect.bottom - rect.top) +
+           ")";
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+void Layout(bool smallest) {
+    Program program;
+    if (!program.FindOrFail()) {
+        return;
+    }
+    const HWND main = program.Main();
+    if (smallest) {
+        SetWindowPos(main, nullptr, 0, 0, 1, 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &monitor);
+    RECT window = {};
+    GetWindowRect(main, &window);
+    RECT client = {};
+    GetClientRect(main, &client);
+    MapWindowPoints(main, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    std::printf("screen: %s, work area %s\n", Place(monitor.rcMonitor).c_str(),
+                Place(monitor.rcWork).c_str());
+    std::printf("window: %s, client %s\n", Place(window).c_str(), Place(client).c_str());
+    Check(Inside(window, monitor.rcWork), "the window inside the work area");
+    std::vector<std::pair<HWND, RECT>> controls;
+    int overlaps = 0;
+    for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(child);
+        if (!IsWindowVisible(child)) {
+            continue;
+        }
+        RECT place = {};
+        GetWindowRect(child, &place);
+        // The size grip sits in the corner over whatever is there.
+        if (lstrcmpiW(ClassOf(child).c_str(), L"ScrollBar") == 0) {
+            std::printf("size grip: %s\n", Place(place).c_str());
+            Check(place.right == client.right && place.bottom == client.bottom,
+                  "the size grip in the corner");
+            continue;
+        }
+        std::printf("control %d %s \"%s\": %s\n", id, Utf8(ClassOf(child)).c_str(),
+                    Utf8(TextOf(child)).c_str(), Place(place).c_str());
+        Check(Inside(place, client), "control " + std::to_string(id) + " inside the client area");
+        for (const auto& [other, otherPlace] : controls) {
+            RECT common = {};
+            if (IntersectRect(&common, &place, &otherPlace)) {
+                Check(false, "controls " + std::to_string(id) + " and " +
+                                 std::to_string(GetDlgCtrlID(other)) + " overlap");
+                ++overlaps;
+            }
+        }
+        controls.emplace_back(child, place);
+    }
+    if (overlaps == 0) {
+        Check(true, "no control over another");
+    }
+    const int rows = static_cast<int>(SendMessageW(program.List(), LVM_GETCOUNTPERPAGE, 0, 0));
+    std::printf("rows shown: %d\n", rows);
+    Check(rows >= 4, "at least 4 rows of the list shown");
+}
+
+struct TipSearch {
+    DWORD process;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindTip(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<TipSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search->process && IsWindowVisible(window) &&
+        lstrcmpiW(ClassOf(window).c_str(), TOOLTIPS_CLASSW) == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void TipShown() {
+    Program program;
+    if (!program.FindOrFail()) {
+        return;
+    }
+    TipSearch search{program.Process()};
+    WaitFor(kAnswerMs, [&] {
+        EnumWindows(FindTip, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+    });
+    if (Check(search.found != nullptr, "a tooltip shown")) {
+        RECT place = {};
+        GetWindowRect(search.found, &place);
+        std::printf("%ld %ld %ld %ld\n", place.left, place.top, place.right, place.bottom);
+    }
+}
+
 // The box shown with the caption and the lines (joined by line breaks) as
 // its text, or as the start of its text when more follows (a reason the
 // system words), owned by the main window so that it blocks it.
@@ -484,6 +612,12 @@ bool Run(int count, wchar_t** arguments) {
         FieldPoint(ParseNumber(arguments[2]));
     } else if (step == L"selected" && has(1)) {
         Selected(ParseNumber(arguments[2]));
+    } else if (step == L"focus" && has(1)) {
+        Focus(ParseNumber(arguments[2]));
+    } else if (step == L"tip-shown") {
+        TipShown();
+    } else if (step == L"layout" || step == L"smallest") {
+        Layout(step == L"smallest");
     } else if ((step == L"expect-box" || step == L"expect-box-starting") && has(2)) {
         std::wstring text = arguments[3];
         for (int i = 4; i < count; ++i) {

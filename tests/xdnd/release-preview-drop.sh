@@ -261,6 +261,8 @@ Drop "$wav" "$mp3" "$note"
 Step expect-box "Błąd" "$skipped_text" "$(WinePath "$note")"
 Step press-ok
 Step selected 0
+# The keyboard goes on where the drop changed the list.
+Step focus 1001
 
 echo "== a drop beside the list"
 Point field-point 1002

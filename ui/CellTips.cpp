@@ -1,0 +1,194 @@
+#include "ui/CellTips.h"
+
+#include <commctrl.h>
+
+namespace {
+
+constexpr wchar_t kProperty[] = L"TonvaroCellTips";
+// The list leaves this much space around a cell's text, in pixels; a text
+// that does not fit with it is cut.
+constexpr int kCellMargin = 12;
+constexpr int kTextBuffer = 4096;
+
+struct CellTips {
+    WNDPROC listProc = nullptr;
+    HWND tip = nullptr;
+    int row = -1;  // the cell shown, or -1
+    int column = -1;
+    wchar_t text[kTextBuffer] = {};  // the tip's text while it shows
+};
+
+CellTips* TipsOf(HWND list) {
+    return static_cast<CellTips*>(GetPropW(list, kProperty));
+}
+
+bool CellAt(HWND list, POINT point, int& row, int& column) {
+    LVHITTESTINFO hit = {};
+    hit.pt = point;
+    if (SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)) < 0 ||
+        (hit.flags & LVHT_ONITEM) == 0) {
+        return false;
+    }
+    row = hit.iItem;
+    column = hit.iSubItem;
+    return true;
+}
+
+// Reads a cell's text into text; false when it is empty.
+bool ReadCellText(HWND list, int row, int column, wchar_t (&text)[kTextBuffer]) {
+    LVITEMW item = {};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = kTextBuffer;
+    return SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)) > 0;
+}
+
+// The cell's text area in the list's client coordinates.
+RECT CellRect(HWND list, int row, int column) {
+    RECT rect = {};
+    rect.top = column;
+    rect.left = LVIR_LABEL;
+    if (column == 0) {
+        SendMessageW(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rect));
+    } else {
+        SendMessageW(list, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&rect));
+    }
+    return rect;
+}
+
+void Hide(HWND list, CellTips& tips) {
+    if (tips.row < 0) {
+        return;
+    }
+    TTTOOLINFOW tool = {};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = list;
+    SendMessageW(tips.tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+    tips.row = tips.column = -1;
+}
+
+void ShowAt(HWND list, CellTips& tips, POINT point) {
+    int row = -1;
+    int column = -1;
+    if (!CellAt(list, point, row, column)) {
+        Hide(list, tips);
+        return;
+    }
+    if (row == tips.row && column == tips.column) {
+        return;
+    }
+    Hide(list, tips);
+    if (!ReadCellText(list, row, column, tips.text)) {
+        return;
+    }
+    RECT cell = CellRect(list, row, column);
+    const int width = static_cast<int>(
+        SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(tips.text)));
+    if (width + kCellMargin <= cell.right - cell.left) {
+        return;  // the whole text shows
+    }
+    TTTOOLINFOW tool = {};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = list;
+    tool.lpszText = tips.text;
+    SendMessageW(tips.tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    // The tip's text over the cell's text, as if the cell had grown.
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&cell), 2);
+    cell.left += kCellMargin / 2;
+    SendMessageW(tips.tip, TTM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&cell));
+    SendMessageW(tips.tip, TTM_TRACKPOSITION, 0, MAKELPARAM(cell.left, cell.top));
+    SendMessageW(tips.tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    tips.row = row;
+    tips.column = column;
+}
+
+void TrackHover(HWND list) {
+    TRACKMOUSEEVENT track = {};
+    track.cbSize = sizeof(track);
+    track.dwFlags = TME_HOVER | TME_LEAVE;
+    track.hwndTrack = list;
+    track.dwHoverTime = HOVER_DEFAULT;
+    TrackMouseEvent(&track);
+}
+
+LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    CellTips* tips = TipsOf(list);
+    const WNDPROC next = tips->listProc;
+    switch (message) {
+        case WM_MOUSEMOVE: {
+            // A tip stays only while the pointer is on its cell; the next
+            // one waits until the pointer rests again.
+            const POINT point = {static_cast<short>(LOWORD(lParam)),
+                                 static_cast<short>(HIWORD(lParam))};
+            int row = -1;
+            int column = -1;
+            if (!CellAt(list, point, row, column) || row != tips->row || column != tips->column) {
+                Hide(list, *tips);
+            }
+            TrackHover(list);
+            break;
+        }
+        case WM_MOUSEHOVER:
+            ShowAt(list, *tips,
+                   {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+            break;
+        case WM_MOUSELEAVE:
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MOUSEWHEEL:
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+        case WM_KEYDOWN:
+        case WM_KILLFOCUS:
+            Hide(list, *tips);
+            break;
+        case WM_NCDESTROY:
+            SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(next));
+            RemovePropW(list, kProperty);
+            DestroyWindow(tips->tip);
+            delete tips;
+            return CallWindowProcW(next, list, message, wParam, lParam);
+        default:
+            break;
+    }
+    return CallWindowProcW(next, list, message, wParam, lParam);
+}
+
+}  // namespace
+
+void AddCellTips(HWND list) {
+    if (TipsOf(list) != nullptr) {
+        return;
+    }
+    const HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                     WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, list, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+    if (tip == nullptr) {
+        return;
+    }
+    SendMessageW(tip, WM_SETFONT, SendMessageW(list, WM_GETFONT, 0, 0), FALSE);
+    // A path longer than the screen is wide breaks into lines.
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    if (GetMonitorInfoW(MonitorFromWindow(list, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, monitor.rcWork.right - monitor.rcWork.left);
+    }
+    TTTOOLINFOW tool = {};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE | TTF_TRANSPARENT;
+    tool.hwnd = list;
+    tool.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+
+    auto* tips = new CellTips;
+    tips->tip = tip;
+    SetPropW(list, kProperty, tips);
+    tips->listProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
+}
+
+HWND CellTipsWindow(HWND list) {
+    const CellTips* tips = TipsOf(list);
+    return tips != nullptr ? tips->tip : nullptr;
+}

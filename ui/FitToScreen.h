@@ -1,0 +1,21 @@
+#pragma once
+
+#include <windows.h>
+
+#include "win/DialogResizer.h"
+
+// The smallest window size that still shows every control whole and at
+// least rows rows of the event list; the list gives up its height, the
+// controls that narrow give up their width.
+SIZE SmallestUsefulSize(HWND dialog, const DialogResizer& resizer, int rows);
+
+// Makes a window that is larger than work as large as work, never smaller
+// than floor, and moves it so that as much of it as possible lies inside
+// work. The smallest size the user can drag it to becomes the smaller of its
+// start size and work, never less than floor. Call right after the resizer's
+// Init, before the window is shown.
+void FitToWorkArea(HWND dialog, DialogResizer& resizer, const RECT& work, SIZE floor);
+
+// FitToWorkArea with the work area of the window's monitor and the smallest
+// size that shows four rows of the list.
+void FitToScreen(HWND dialog, DialogResizer& resizer);
