@@ -19,6 +19,11 @@
 //   expect-box-starting <caption> <line>...  the same, its text these lines and
 //                                 at least one more
 //   press-ok                      presses OK on the message box; it goes away
+//   box-focus <id>                a message box is shown and its button with this id
+//                                 (6: Yes, 7: No) has the keyboard focus; prints its label
+//   file-dialog                   a file dialog of the program is shown, the keyboard
+//                                 focus in its file-name box
+//   box-gone                      no message box or file dialog of the program is left
 //   no-box <ms>                   no message box appears for that long
 //   menu-shown                    the list's context menu is open
 //   menu-at-row <row>             the menu is open at the row's lower left corner
@@ -458,6 +463,84 @@ void PressOk() {
           "message box closed");
 }
 
+// Which button of the box the keyboard is on: Return presses that one.
+void BoxFocus(int id) {
+    Program program;
+    if (!program.FindOrFail()) {
+        return;
+    }
+    HWND box = nullptr;
+    if (!Check(WaitFor(kWaitMs, [&] { return (box = program.Box()) != nullptr; }),
+               "message box shown")) {
+        return;
+    }
+    const HWND wanted = FindButton(box, id);
+    if (!Check(wanted != nullptr && IsWindowVisible(wanted),
+               "the box has a button " + std::to_string(id))) {
+        return;
+    }
+    HWND focus = nullptr;
+    WaitFor(kAnswerMs, [&] {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof(info);
+        GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &info);
+        focus = info.hwndFocus;
+        return focus == wanted;
+    });
+    const bool onButton = focus != nullptr && GetParent(focus) == box;
+    Check(focus == wanted,
+          "focus on the box's button " +
+              (onButton ? std::to_string(GetDlgCtrlID(focus)) + " \"" + Shown(TextOf(focus)) + "\""
+                        : std::string("(none)")) +
+              ", expected " + std::to_string(id));
+}
+
+// The dialog a picker of the program shows: Wine's modern dialog has its
+// file-name box as an Edit with id 0x480, the classic one a ComboBoxEx32 with
+// id 0x47C (or the Edit, with the short structure).
+void FileDialog() {
+    Program program;
+    if (!program.FindOrFail()) {
+        return;
+    }
+    HWND dialog = nullptr;
+    HWND nameBox = nullptr;
+    const bool shown = WaitFor(kWaitMs, [&] {
+        dialog = program.Box();
+        if (dialog == nullptr) {
+            return false;
+        }
+        nameBox = GetDlgItem(dialog, 0x480);
+        if (nameBox == nullptr) {
+            nameBox = GetDlgItem(dialog, 0x47C);
+        }
+        return nameBox != nullptr && IsWindowVisible(nameBox);
+    });
+    if (!Check(shown, "file dialog shown")) {
+        return;
+    }
+    std::printf("file dialog: \"%s\", file-name box %s\n", Shown(TextOf(dialog)).c_str(),
+                Utf8(ClassOf(nameBox)).c_str());
+    HWND focus = nullptr;
+    const bool inNameBox = WaitFor(kAnswerMs, [&] {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof(info);
+        GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
+        focus = info.hwndFocus;
+        return focus != nullptr && (focus == nameBox || IsChild(nameBox, focus));
+    });
+    Check(inNameBox, "focus in the file-name box (it is on a " +
+                         (focus ? Utf8(ClassOf(focus)) : std::string("(nothing)")) + ")");
+}
+
+void BoxGone() {
+    Program program;
+    if (program.FindOrFail()) {
+        Check(WaitFor(kWaitMs, [&] { return program.Box() == nullptr; }),
+              "no message box or file dialog left");
+    }
+}
+
 void NoBox(int ms) {
     Program program;
     if (!program.FindOrFail()) {
@@ -627,6 +710,12 @@ bool Run(int count, wchar_t** arguments) {
         ExpectBox(arguments[2], text, step == L"expect-box-starting");
     } else if (step == L"press-ok") {
         PressOk();
+    } else if (step == L"box-focus" && has(1)) {
+        BoxFocus(ParseNumber(arguments[2]));
+    } else if (step == L"file-dialog") {
+        FileDialog();
+    } else if (step == L"box-gone") {
+        BoxGone();
     } else if (step == L"no-box" && has(1)) {
         NoBox(ParseNumber(arguments[2]));
     } else if (step == L"menu-shown") {
@@ -658,7 +747,7 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(stderr,
                      "usage: tonvaro_release_driver <step> [<argument>...]; steps: wait-window, "
                      "row-point, field-point, selected, expect-box, expect-box-starting, press-ok, "
-                     "no-box, "
+                     "box-focus, file-dialog, box-gone, no-box, "
                      "menu-shown, menu-at-row, menu-gone, set-text, command, post-foreign-drop, "
                      "alive, close\n");
         return 2;

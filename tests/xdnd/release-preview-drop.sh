@@ -2,7 +2,10 @@
 # The shipped program as a user meets it: sound files dragged from outside onto
 # the event list, a drop beside the list, the list's context menu from the
 # mouse and from the keyboard previewing what was dropped, a drop handle from
-# another process, and the set generated from the dropped files.
+# another process, and the set generated from the dropped files; then that
+# set reopened from the menu, a row changed by a drop and the set saved again
+# under its own name, "Tak" chosen from the keyboard, the old set going to the
+# Recycle Bin.
 #
 #   tests/xdnd/release-preview-drop.sh <Tonvaro.exe> <tonvaro_xdnd_drop> <tonvaro_release_driver.exe>
 #
@@ -35,7 +38,10 @@ readonly drop_on_row_text="Upuść pliki dźwiękowe na wiersz zdarzenia, od kt�
 work="$(mktemp -d /tmp/tonvaro-release-drop.XXXXXX)"
 apps="$work/Apps"
 captures="$work/played"
-mkdir -p "$apps" "$captures"
+# What the program sends to the Recycle Bin: Wine's freedesktop trash under
+# XDG_DATA_HOME, this run's own.
+trash="$work/xdg-data/Trash"
+mkdir -p "$apps" "$captures" "$work/xdg-data"
 program_pid=""
 passes=0
 failures=0
@@ -235,7 +241,7 @@ EOF
 
 cp "$program" "$apps/Tonvaro.exe"
 (cd "$apps" && ALSA_CONFIG_PATH="${ALSA_CONFIG_PATH:-/usr/share/alsa/alsa.conf}:$work/alsa-capture.conf" \
-    exec "$loader" Tonvaro.exe </dev/null >"$work/program.log" 2>&1) &
+    XDG_DATA_HOME="$work/xdg-data" exec "$loader" Tonvaro.exe </dev/null >"$work/program.log" 2>&1) &
 program_pid=$!
 Driver wait-window 300 || Abort "the program's window did not appear"
 echo "window shown $((SECONDS - started)) s after the start"
@@ -334,15 +340,6 @@ Step set-text 1010 "$set_name"
 Step command 1004
 Step expect-box "Tonvaro" "Poprawnie wygenerowano zestaw!"
 Step press-ok
-if Driver close; then
-    for _ in $(seq 300); do
-        ProgramRunning || break
-        sleep 0.1
-    done
-    if ProgramRunning; then
-        Fail "the program's process still runs 30 s after its window ended it"
-    fi
-fi
 
 descriptor="$apps/$set_name.xml"
 if [[ -f "$descriptor" ]]; then
@@ -364,6 +361,103 @@ for sound in "$wav" "$mp3"; do
         Fail "$name not copied unchanged"
     fi
 done
+
+echo "== the set reopened from the menu, a row changed by a drop, saved again under its name"
+# What the first generation wrote, to be found again in the Recycle Bin. The
+# dropped originals go away: the reopened rows must point into the set's own
+# folder, and its unchanged sounds come from there.
+mkdir -p "$work/first" "$work/originals"
+cp -a "$apps/$set_name" "$descriptor" "$work/first/"
+mv "$wav" "$mp3" "$work/originals/"
+gong="$work/pliki/gong.wav"
+sox -n -r 22050 -c 1 -b 16 "$gong" synth 0.3 sine 880
+Point row-point 1
+xdotool mousemove "$x" "$y" click 1
+Step selected 1
+Step focus 1001
+xdotool key shift+F10
+Step menu-shown
+xdotool key w
+Step menu-gone
+Step file-dialog
+xdotool type --delay 50 "$(WinePath "$descriptor")"
+xdotool key Return
+Step box-gone
+# Nothing was unsaved and every sound is there: no question, no notes.
+Step no-box 2000
+Point row-point 0
+Drop "$gong"
+Step no-box 1000
+Step selected 0
+Step focus 1001
+xdotool key alt+g
+# shellcheck disable=SC1111  # the program's own Polish quotation marks
+Step expect-box "Tonvaro" "Zestaw „$set_name” już istnieje w folderze programu. Zastąpić go?"
+# "Nie" is the default; the arrow key moves to the other button of the pair.
+Step box-focus 7
+xdotool key Left
+Step box-focus 6
+xdotool key Return
+Step expect-box "Tonvaro" "Poprawnie wygenerowano zestaw!"
+Step press-ok
+
+if [[ -f "$descriptor" ]]; then
+    Check "row 0 has the dropped sound" 1 \
+        "$(grep -cF "<item type=\"message.error\" file=\"$set_name\\gong.wav\"/>" "$descriptor")"
+    Check "row 1 still has the MP3" 1 \
+        "$(grep -cF "<item type=\"message.warning\" file=\"$set_name\\dzwonek ćma.mp3\"/>" "$descriptor")"
+    Check "no other row has a file" 2 "$(grep -c 'file="[^"]' "$descriptor")"
+else
+    Fail "no descriptor $descriptor after the replace"
+fi
+Check "the set folder holds the dropped sound and the unchanged one" "dzwonek ćma.mp3 gong.wav " \
+    "$(ls "$apps/$set_name" 2>/dev/null | sort | tr '\n' ' ')"
+for sound in "$gong" "$work/originals/dzwonek ćma.mp3"; do
+    name="$(basename "$sound")"
+    if cmp -s "$sound" "$apps/$set_name/$name"; then
+        Pass "$name in the set, unchanged"
+    else
+        Fail "$name not in the set unchanged"
+    fi
+done
+Check "beside the program only the set and the program" "$set_name $set_name.xml Tonvaro.exe " \
+    "$(ls "$apps" | LC_ALL=C sort | tr '\n' ' ')"
+
+# The old set in the Recycle Bin: Wine moves it into the freedesktop trash,
+# each entry with a .trashinfo file whose Path= line holds the original path
+# (percent-encoded).
+declare -A trashed=()
+for info in "$trash/info"/*.trashinfo; do
+    [[ -f "$info" ]] || continue
+    path="$(sed -n 's/^Path=//p' "$info")"
+    path="$(printf '%b' "${path//%/\\x}")"
+    entry="$(basename "$info" .trashinfo)"
+    echo "in the Recycle Bin: $entry, from $path"
+    trashed["$path"]="$trash/files/$entry"
+done
+old_folder="${trashed["$apps/$set_name.tonvaro-stary"]:-}"
+old_descriptor="${trashed["$apps/$set_name.xml.tonvaro-stary"]:-}"
+Check "two entries in the Recycle Bin" 2 "${#trashed[@]}"
+if [[ -n "$old_folder" ]] && diff -r "$work/first/$set_name" "$old_folder" >/dev/null; then
+    Pass "the old set folder in the Recycle Bin, its sounds unchanged"
+else
+    Fail "the old set folder not in the Recycle Bin unchanged (\"$old_folder\")"
+fi
+if [[ -n "$old_descriptor" ]] && cmp -s "$work/first/$set_name.xml" "$old_descriptor"; then
+    Pass "the old descriptor in the Recycle Bin, unchanged"
+else
+    Fail "the old descriptor not in the Recycle Bin unchanged (\"$old_descriptor\")"
+fi
+
+if Driver close; then
+    for _ in $(seq 300); do
+        ProgramRunning || break
+        sleep 0.1
+    done
+    if ProgramRunning; then
+        Fail "the program's process still runs 30 s after its window ended it"
+    fi
+fi
 
 Summary
 ((failures == 0))
