@@ -35,19 +35,20 @@ private:
 
 SoundFileCheck CheckSoundFile(SystemOperations& system, const std::u16string& path) {
     SoundFileCheck check;
-    switch (system.KindOf(path)) {
-        case PathKind::None:
-            check.state = SoundFileState::Missing;
-            return check;
-        case PathKind::Folder:
-            check.state = SoundFileState::NotSound;
-            return check;
-        case PathKind::File:
-            break;
-    }
     std::string head;
     if (system.ReadFilePart(path, 0, kSoundReadLimit, head, check.size) != FileRead::Read) {
-        check.state = SoundFileState::Unreadable;
+        // Only now is it worth asking why: gone, a folder, or not readable.
+        switch (system.KindOf(path)) {
+            case PathKind::None:
+                check.state = SoundFileState::Missing;
+                break;
+            case PathKind::Folder:
+                check.state = SoundFileState::NotSound;
+                break;
+            case PathKind::File:
+                check.state = SoundFileState::Unreadable;
+                break;
+        }
         return check;
     }
     SystemSoundBytes bytes(system, path, std::move(head), check.size);
