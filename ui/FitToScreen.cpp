@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ui/resource.h"
+#include "win/LeastWidth.h"
 
 namespace {
 
@@ -45,9 +46,7 @@ bool TemplateClientSize(HWND dialog, SIZE& size) {
 
 SIZE SmallestUsefulSize(HWND dialog, const DialogResizer& resizer, int rows) {
     const SIZE start = resizer.StartSize();
-    RECT gap = {0, 0, kGapDialogUnits, 0};
-    MapDialogRect(dialog, &gap);
-    SIZE floor = {start.cx - resizer.HorizontalRoom(gap.right), start.cy};
+    SIZE floor = {start.cx - resizer.HorizontalRoom(), start.cy};
 
     const HWND list = GetDlgItem(dialog, IDC_EVENTS);
     RECT outer = {};
@@ -100,6 +99,12 @@ void FitToScreen(HWND dialog, DialogResizer& resizer) {
     monitor.cbSize = sizeof(monitor);
     if (!GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor)) {
         return;
+    }
+    RECT gap = {0, 0, kGapDialogUnits, 0};
+    MapDialogRect(dialog, &gap);
+    resizer.SetGap(gap.right);
+    for (const int id : resizer.SqueezedIds()) {
+        resizer.SetLeastWidth(id, LeastWidth(GetDlgItem(dialog, id)));
     }
     // Measured while the controls are where the template put them.
     SIZE floor = SmallestUsefulSize(dialog, resizer, kRowsAtLeast);

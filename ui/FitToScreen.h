@@ -17,5 +17,6 @@ SIZE SmallestUsefulSize(HWND dialog, const DialogResizer& resizer, int rows);
 void FitToWorkArea(HWND dialog, DialogResizer& resizer, const RECT& work, SIZE floor);
 
 // FitToWorkArea with the work area of the window's monitor and the smallest
-// size that shows four rows of the list.
+// size that shows four rows of the list. Squeezed controls keep room for
+// their whole text, and controls that close in on each other a small gap.
 void FitToScreen(HWND dialog, DialogResizer& resizer);

@@ -11,12 +11,92 @@ RECT ClientRectOf(HWND control, HWND dialog) {
     return rect;
 }
 
+bool SharesRow(const RECT& one, const RECT& other) {
+    return one.top < other.bottom && one.bottom > other.top;
+}
+
+int WidthOf(const RECT& rect) {
+    return rect.right - rect.left;
+}
+
 }  // namespace
 
 bool DialogResizer::MovesX(int id) const {
     return std::any_of(m_controls.begin(), m_controls.end(), [id](const Control& control) {
-        return control.id == id && (control.flags & (DLSZ_MOVE_X | DLSZ_SIZE_X)) != 0;
+        return control.id == id &&
+               (control.flags & (DLSZ_MOVE_X | DLSZ_SIZE_X | DLSZ_SQUEEZE_X)) != 0;
     });
+}
+
+std::vector<const DialogResizer::Control*> DialogResizer::SqueezedRow(
+    const Control& control) const {
+    std::vector<const Control*> row;
+    for (const Control& other : m_controls) {
+        if ((other.flags & DLSZ_SQUEEZE_X) != 0 && SharesRow(other.initial, control.initial)) {
+            row.push_back(&other);
+        }
+    }
+    std::sort(row.begin(), row.end(), [](const Control* one, const Control* other) {
+        return one->initial.left < other->initial.left;
+    });
+    return row;
+}
+
+int DialogResizer::RowEdge(const std::vector<const Control*>& row) const {
+    const RECT& last = row.back()->initial;
+    int edge = last.right + m_gap;
+    bool pushed = false;
+    for (const Control& other : m_controls) {
+        if ((other.flags & DLSZ_MOVE_X) != 0 && (other.flags & DLSZ_SQUEEZE_X) == 0 &&
+            other.id != kSizeGripId && SharesRow(other.initial, last) &&
+            other.initial.left >= last.right && (!pushed || other.initial.left < edge)) {
+            edge = other.initial.left;
+            pushed = true;
+        }
+    }
+    return edge;
+}
+
+Span DialogResizer::SqueezedSpan(const Control& control, int dx) const {
+    const std::vector<const Control*> row = SqueezedRow(control);
+    const int free = RowEdge(row) - m_gap - row.back()->initial.right;
+    int spare = 0;
+    for (const Control* member : row) {
+        spare += std::max(0, WidthOf(member->initial) - member->leastWidth);
+    }
+    const int taken = std::clamp(-dx - std::max(free, 0), 0, spare);
+    // Each control gives up its share of what is taken; the shares before
+    // it move it left.
+    int before = 0;
+    for (const Control* member : row) {
+        const int after = before + std::max(0, WidthOf(member->initial) - member->leastWidth);
+        if (member == &control) {
+            const int shiftLeft = spare > 0 ? taken * before / spare : 0;
+            const int shiftRight = spare > 0 ? taken * after / spare : 0;
+            return {static_cast<int>(control.initial.left) - shiftLeft,
+                    static_cast<int>(control.initial.right) - shiftRight};
+        }
+        before = after;
+    }
+    return {static_cast<int>(control.initial.left), static_cast<int>(control.initial.right)};
+}
+
+void DialogResizer::SetLeastWidth(int id, int width) {
+    for (Control& control : m_controls) {
+        if (control.id == id) {
+            control.leastWidth = std::min(width, WidthOf(control.initial));
+        }
+    }
+}
+
+std::vector<int> DialogResizer::SqueezedIds() const {
+    std::vector<int> ids;
+    for (const Control& control : m_controls) {
+        if ((control.flags & DLSZ_SQUEEZE_X) != 0) {
+            ids.push_back(control.id);
+        }
+    }
+    return ids;
 }
 
 void DialogResizer::Init(HWND dialog, const ResizeEntry* map, DWORD forceStyle) {
@@ -46,8 +126,9 @@ void DialogResizer::Init(HWND dialog, const ResizeEntry* map, DWORD forceStyle) 
                                       GetModuleHandleW(nullptr), nullptr);
     m_grip = grip != nullptr;
     if (m_grip) {
+        const RECT place = ClientRectOf(grip, dialog);
         m_controls.push_back(
-            {kSizeGripId, DLSZ_MOVE_X | DLSZ_MOVE_Y | DLSZ_REPAINT, ClientRectOf(grip, dialog)});
+            {kSizeGripId, DLSZ_MOVE_X | DLSZ_MOVE_Y | DLSZ_REPAINT, place, WidthOf(place)});
     }
 
     RECT window = {};
@@ -58,7 +139,8 @@ void DialogResizer::Init(HWND dialog, const ResizeEntry* map, DWORD forceStyle) 
     for (const ResizeEntry* entry = map; entry->id != -1; ++entry) {
         const HWND control = GetDlgItem(dialog, entry->id);
         if (control != nullptr) {
-            m_controls.push_back({entry->id, entry->flags, ClientRectOf(control, dialog)});
+            const RECT place = ClientRectOf(control, dialog);
+            m_controls.push_back({entry->id, entry->flags, place, WidthOf(place)});
         }
     }
 }
@@ -97,6 +179,10 @@ void DialogResizer::Layout(int clientWidth, int clientHeight) {
         } else if (control.flags & DLSZ_MOVE_X) {
             rect.left = control.initial.left + dx;
             rect.right = control.initial.right + dx;
+        } else if (control.flags & DLSZ_SQUEEZE_X) {
+            const Span span = SqueezedSpan(control, dx);
+            rect.left = span.left;
+            rect.right = span.right;
         }
         if (control.flags & DLSZ_SIZE_Y) {
             rect.top = control.initial.top;
@@ -141,9 +227,21 @@ void DialogResizer::SetDesignClientSize(SIZE client) {
     Layout(now.right, now.bottom);
 }
 
-int DialogResizer::HorizontalRoom(int gap) const {
+int DialogResizer::HorizontalRoom() const {
+    const int gap = m_gap;
     int room = m_initialClient.cx;
     for (const Control& moving : m_controls) {
+        if (moving.flags & DLSZ_SQUEEZE_X) {
+            // The row gives way until the control that pushes it has closed
+            // its free space and every member is down to its least width.
+            const std::vector<const Control*> row = SqueezedRow(moving);
+            int rowRoom =
+                std::max(0, RowEdge(row) - gap - static_cast<int>(row.back()->initial.right));
+            for (const Control* member : row) {
+                rowRoom += std::max(0, WidthOf(member->initial) - member->leastWidth);
+            }
+            room = std::min(room, rowRoom);
+        }
         if (moving.flags & DLSZ_SIZE_X) {
             room =
                 std::min(room, static_cast<int>(moving.initial.right - moving.initial.left) - gap);

@@ -57,9 +57,7 @@ Driver() {
     local status=0
     driver_output="$(timeout 120 /usr/lib/wine/wine64 "$driver" "$@" 2>&1 | tr -d '\r')" || status=$?
     sed 's/^/    /' <<<"$driver_output"
-    if ((status != 0)) && [[ -n "${known_limit:-}" ]]; then
-        echo "KNOWN LIMIT: driver step $*: $known_limit"
-    elif ((status != 0)); then
+    if ((status != 0)); then
         Fail "driver step $* (exit code $status)"
     fi
     return "$status"
@@ -127,15 +125,6 @@ for screen in 1366x768 1024x768 1280x1024; do
         echo "== $screen at $dpi DPI"
         SetDpi "$dpi"
         StartProgram "$screen-$dpi" || { StopScreen; continue; }
-        # Measured: here the row of "Ustaw...", the source box, "Usuń
-        # zaznaczenie" and "Zamknij" is wider than the screen (their widths
-        # are fixed by the template), and Wine keeps a window within the
-        # screen's width: the window fits, "Zamknij" lies over "Usuń
-        # zaznaczenie". Reported, not failed.
-        known_limit=""
-        if [[ "$screen" == 1024x768 ]] && ((dpi >= 144)); then
-            known_limit="the bottom row of buttons is wider than a 1024 px screen at $dpi DPI"
-        fi
         Driver layout || true
         if [[ "$screen" == 1280x1024 ]]; then
             window="$(grep '^window: ' <<<"$driver_output")"
@@ -175,7 +164,6 @@ for screen in 1366x768 1024x768 1280x1024; do
             fi
         fi
         Driver smallest || true
-        known_limit=""
         if [[ "$screen" == 1280x1024 ]]; then
             # The drop left unsaved work: no question wanted here.
             kill "$program_pid" 2>/dev/null || true

@@ -1,6 +1,7 @@
 #include "tests/ui/MainDialogFixture.h"
 
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -62,6 +63,108 @@ TEST_F(Resizing, CannotBecomeSmallerThanAtStart) {
     GetWindowRect(Main(), &now);
     EXPECT_EQ(now.right - now.left, start.right - start.left);
     EXPECT_EQ(now.bottom - now.top, start.bottom - start.top);
+}
+
+// The width of a control's text in its own font: a button's label with its
+// access key, or a drop-down list's widest item.
+int TextWidth(HWND control) {
+    std::vector<std::u16string> texts;
+    UINT format = DT_CALCRECT | DT_SINGLELINE;
+    const auto count = static_cast<int>(SendMessageW(control, CB_GETCOUNT, 0, 0));
+    if (count > 0) {
+        format |= DT_NOPREFIX;
+        for (int item = 0; item < count; ++item) {
+            std::u16string text(
+                static_cast<size_t>(SendMessageW(control, CB_GETLBTEXTLEN, item, 0)), u'\0');
+            SendMessageW(control, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(text.data()));
+            texts.push_back(text);
+        }
+    } else {
+        texts.push_back(WindowText(control));
+    }
+    const HDC context = GetDC(control);
+    const HGDIOBJ old =
+        SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    int widest = 0;
+    for (const std::u16string& text : texts) {
+        RECT bounds = {};
+        DrawTextW(context, reinterpret_cast<const wchar_t*>(text.c_str()), -1, &bounds, format);
+        widest = std::max(widest, static_cast<int>(bounds.right - bounds.left));
+    }
+    SelectObject(context, old);
+    ReleaseDC(control, context);
+    return widest;
+}
+
+// A narrower window first lets "Zamknij" close in on the row under the list;
+// then "Ustaw...", the source box and "Usuń zaznaczenie" give up width, keep
+// the spaces between them and never cut their texts. Sizes are sent straight
+// to the window, past the smallest size the user could drag it to.
+TEST_F(Resizing, ANarrowerWindowSqueezesTheRowUnderTheListAndKeepsItsTextsWhole) {
+    const int row[] = {IDC_ASSIGN, IDC_SOURCE, IDC_CLEAR, IDOK};
+    RECT client = {};
+    GetClientRect(Main(), &client);
+    std::map<int, RECT> start;
+    for (const int id : row) {
+        start[id] = ClientRect(Item(id));
+    }
+    RECT gap = {0, 0, 4, 0};
+    MapDialogRect(Main(), &gap);
+    const int free = start[IDOK].left - start[IDC_CLEAR].right - gap.right;
+    ASSERT_GT(free, 10);
+
+    // squeezed: the row gives up width; closed: "Zamknij" then keeps just
+    // the gap (by half, past the least widths, it may not).
+    struct Case {
+        const char* name;
+        int narrower;
+        bool squeezed;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"within the free space", free - 5, false, false},
+        {"just past it", free + 5, true, true},
+        {"by a third", client.right / 3, true, true},
+        {"by half", client.right / 2, true, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        SendMessageW(Main(), WM_SIZE, SIZE_RESTORED,
+                     MAKELPARAM(client.right - test.narrower, client.bottom));
+        std::map<int, RECT> now;
+        for (const int id : row) {
+            now[id] = ClientRect(Item(id));
+            SCOPED_TRACE("control " + std::to_string(id));
+            EXPECT_EQ(now[id].top, start[id].top);
+            EXPECT_EQ(now[id].bottom, start[id].bottom);
+            const int inset =
+                id == IDC_SOURCE ? GetSystemMetrics(SM_CXVSCROLL) : 2 * GetSystemMetrics(SM_CXEDGE);
+            EXPECT_GE(now[id].right - now[id].left, TextWidth(Item(id)) + inset);
+        }
+        EXPECT_EQ(now[IDOK].right, start[IDOK].right - test.narrower);
+        EXPECT_EQ(now[IDC_ASSIGN].left, start[IDC_ASSIGN].left);
+        EXPECT_EQ(now[IDC_SOURCE].left - now[IDC_ASSIGN].right,
+                  start[IDC_SOURCE].left - start[IDC_ASSIGN].right);
+        EXPECT_EQ(now[IDC_CLEAR].left - now[IDC_SOURCE].right,
+                  start[IDC_CLEAR].left - start[IDC_SOURCE].right);
+        if (test.closed) {
+            EXPECT_EQ(now[IDOK].left - now[IDC_CLEAR].right, gap.right);
+        }
+        if (test.squeezed) {
+            EXPECT_LT(now[IDC_CLEAR].right, start[IDC_CLEAR].right);
+        } else {
+            for (const int id : {IDC_ASSIGN, IDC_SOURCE, IDC_CLEAR}) {
+                EXPECT_TRUE(EqualRect(&now[id], &start[id])) << id;
+            }
+        }
+    }
+
+    // Back to the start: every control of the row where it began.
+    SendMessageW(Main(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+    for (const int id : row) {
+        const RECT now = ClientRect(Item(id));
+        EXPECT_TRUE(EqualRect(&now, &start[id])) << id;
+    }
 }
 
 TEST_F(Resizing, GripHidesWhileMaximized) {
