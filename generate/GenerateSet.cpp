@@ -51,11 +51,6 @@ constexpr int kMaxNameRetries = 100;
 
 // The executable's folder with its trailing backslash; empty when the path
 // holds no backslash.
-std::u16string ProgramDirectory(const std::u16string& programPath) {
-    const size_t slash = programPath.rfind(u'\\');
-    return slash == std::u16string::npos ? std::u16string() : programPath.substr(0, slash + 1);
-}
-
 std::u16string Lines(const std::u16string& heading, const std::vector<std::u16string>& lines) {
     std::u16string text = heading;
     for (const std::u16string& line : lines) {
@@ -208,7 +203,7 @@ bool GenerateSet(WindowOperations& window, SystemOperations& system) {
                            MessageIcon::Error);
         return false;
     }
-    const SetPaths paths = SetPathsFor(ProgramDirectory(system.ProgramPath()), name);
+    const SetPaths paths = SetPathsFor(FolderOf(system.ProgramPath()), name);
     const PathKind folderKind = system.KindOf(paths.folder);
     const PathKind descriptorKind = system.KindOf(paths.descriptor);
     // Something of that name that is not a set is named and left alone.

@@ -1,6 +1,7 @@
 #include "generate/LoadSet.h"
 
 #include "catalogue/Catalogue.h"
+#include "generate/DecimalText.h"
 #include "generate/Paths.h"
 #include "generate/SoundCheck.h"
 #include "xml/Utf8.h"
@@ -17,16 +18,8 @@ constexpr char16_t kSkippedValues[] =
     u"Pominięto wartości, które nie są plikami MP3 ani WAV ani dźwiękami systemowymi:";
 constexpr char16_t kIgnoredEntries[] = u"Pominięte wpisy (nieznane lub powtórzone): ";
 
-std::u16string Number(long value) {
-    std::u16string digits;
-    for (const char c : std::to_string(value)) {
-        digits += static_cast<char16_t>(c);
-    }
-    return digits;
-}
-
 std::u16string ProblemText(XmlProblem problem, int line) {
-    const std::u16string where = u" w wierszu " + Number(line);
+    const std::u16string where = u" w wierszu " + DecimalText(line);
     switch (problem) {
         case XmlProblem::InvalidUtf8:
             return u"nieprawidłowy zapis UTF-8" + where;
@@ -104,7 +97,7 @@ LoadResult LoadSet(const std::u16string& path, SystemOperations& system) {
     }
     const XmlNode& root = document.root;
     if (root.name != "zykChimes") {
-        return Failure(path, u"element główny w wierszu " + Number(root.line) +
+        return Failure(path, u"element główny w wierszu " + DecimalText(root.line) +
                                  u" nie jest elementem „zykChimes”");
     }
 
@@ -171,7 +164,7 @@ std::u16string LoadSummary(const LoadedSet& set) {
     Section(text, kUnreadableFiles, set.unreadableFiles);
     if (set.ignored > 0) {
         text += u"\n\n";
-        text += kIgnoredEntries + Number(set.ignored);
+        text += kIgnoredEntries + DecimalText(set.ignored);
     }
     return text.empty() ? text : kLoadedWithNotes + text;
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "generate/DecimalText.h"
+
 namespace {
 
 constexpr char16_t kStagingSuffix[] = u".tonvaro-nowy";
@@ -9,14 +11,6 @@ constexpr char16_t kAsideSuffix[] = u".tonvaro-stary";
 // How many numbered aside names are tried when earlier ones are taken (by
 // an old set that a replace cut short left there).
 constexpr int kMaxAsideNames = 100;
-
-std::u16string Number(int value) {
-    std::u16string digits;
-    for (const char c : std::to_string(value)) {
-        digits += static_cast<char16_t>(c);
-    }
-    return digits;
-}
 
 // A rename done, so that it can be undone.
 struct Rename {
@@ -27,7 +21,8 @@ struct Rename {
 // Renames path to the first free aside name; false when none could be used.
 bool RenameAside(SystemOperations& system, const std::u16string& path, std::vector<Rename>& done) {
     for (int number = 1; number <= kMaxAsideNames; ++number) {
-        const std::u16string aside = path + kAsideSuffix + (number == 1 ? u"" : Number(number));
+        const std::u16string aside =
+            path + kAsideSuffix + (number == 1 ? u"" : DecimalText(number));
         if (system.KindOf(aside) != PathKind::None) {
             continue;
         }

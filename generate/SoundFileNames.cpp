@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "generate/DecimalText.h"
+
 SoundFileNames::Placement SoundFileNames::Place(const std::u16string& source,
                                                 const std::u16string& fileName) {
     const std::u16string upperSource = m_system.UpperCase(source);
@@ -39,13 +41,7 @@ bool SoundFileNames::IsUsed(const std::u16string& fileName) {
 }
 
 std::u16string NumberedFileName(const std::u16string& fileName, int number) {
-    const std::u16string suffix = u"_" + [number] {
-        std::u16string digits;
-        for (const char c : std::to_string(number)) {
-            digits += static_cast<char16_t>(c);
-        }
-        return digits;
-    }();
+    const std::u16string suffix = u"_" + DecimalText(number);
     const size_t dot = fileName.rfind(u'.');
     if (dot == std::u16string::npos) {
         return fileName + suffix;
