@@ -21,16 +21,29 @@ StartWineSession() {
 
     WINE_SESSION_XVFB=""
     if [[ -z "${DISPLAY:-}" ]]; then
-        local n=90
-        while [[ -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-        WINE_SESSION_XVFB=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 50); do
-            xdpyinfo >/dev/null 2>&1 && break
-            sleep 0.1
-        done
+        StartVirtualDisplay 1280x1024
+        WINE_SESSION_XVFB=$VIRTUAL_DISPLAY_PID
     fi
+    StartWineServer
+}
+
+# StartVirtualDisplay <width>x<height>: a virtual display of that size on the
+# first free display number, waited for; DISPLAY points at it and
+# VIRTUAL_DISPLAY_PID is its process.
+StartVirtualDisplay() {
+    local n=90
+    while [[ -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 "${1}x24" -nolisten tcp </dev/null >/dev/null 2>&1 &
+    VIRTUAL_DISPLAY_PID=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do
+        xdpyinfo >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+}
+
+# One Wine server for the prefix in WINEPREFIX, kept up until it is killed.
+StartWineServer() {
     /usr/lib/wine/wineserver64 -f -p </dev/null >/dev/null 2>&1 &
     # Start Wine's background services now, so that they do not inherit the
     # pipes of whatever runs the first program.

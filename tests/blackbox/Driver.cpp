@@ -92,6 +92,23 @@ void WaitUntilGone(HWND window) {
     }
 }
 
+// The keyboard state of the window's thread once wanted has the focus, or
+// as it is when the step's time is up.
+GUITHREADINFO WaitForFocus(HWND window, HWND wanted) {
+    GUITHREADINFO info = {};
+    const DWORD start = GetTickCount();
+    do {
+        info = {};
+        info.cbSize = sizeof(info);
+        GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+        if (info.hwndFocus == wanted) {
+            break;
+        }
+        Sleep(50);
+    } while (GetTickCount() - start < kStepTimeoutMs);
+    return info;
+}
+
 HWND FindButton(HWND dialog, int id) {
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         wchar_t className[16] = {};
@@ -331,17 +348,7 @@ private:
         if (!Check(m_main != nullptr, "program started")) {
             return;
         }
-        GUITHREADINFO info = {};
-        const DWORD start = GetTickCount();
-        do {
-            info = {};
-            info.cbSize = sizeof(info);
-            GetGUIThreadInfo(GetWindowThreadProcessId(m_main, nullptr), &info);
-            if (info.hwndFocus == m_name) {
-                break;
-            }
-            Sleep(100);
-        } while (GetTickCount() - start < kStepTimeoutMs);
+        const GUITHREADINFO info = WaitForFocus(m_main, m_name);
         Check(info.hwndActive == m_main, "main window active");
         Check(info.hwndFocus == m_name, "focus in the name field");
     }
@@ -438,17 +445,7 @@ private:
             return;
         }
         const HWND wanted = GetDlgItem(m_main, id);
-        GUITHREADINFO info = {};
-        const DWORD start = GetTickCount();
-        do {
-            info = {};
-            info.cbSize = sizeof(info);
-            GetGUIThreadInfo(GetWindowThreadProcessId(m_main, nullptr), &info);
-            if (info.hwndFocus == wanted) {
-                break;
-            }
-            Sleep(50);
-        } while (GetTickCount() - start < kStepTimeoutMs);
+        const GUITHREADINFO info = WaitForFocus(m_main, wanted);
         std::printf("focus: %d\n", info.hwndFocus != nullptr ? GetDlgCtrlID(info.hwndFocus) : 0);
         Check(info.hwndFocus == wanted, "focus on the expected control");
         Check(info.hwndActive == m_main, "main window active");

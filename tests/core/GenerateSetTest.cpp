@@ -31,6 +31,19 @@ std::u16string ReservedNameMessage(const std::u16string& name) {
     return u"Nazwa „" + name + u"” jest zarezerwowana przez system Windows. Podaj inną nazwę.";
 }
 
+// What stands beside the program under a set's names before a generation:
+// a file (its bytes "earlier set") and a folder holding keep.wav, each
+// relative to the program folder; empty names stand for nothing.
+void PlantBeside(const std::u16string& apps, const std::u16string& file,
+                 const std::u16string& folder) {
+    if (!file.empty()) {
+        WriteBytesTo(apps + u"\\" + file, "earlier set");
+    }
+    if (!folder.empty()) {
+        WriteBytesTo(apps + u"\\" + folder + u"\\keep.wav", "old");
+    }
+}
+
 constexpr char16_t kFolderMessage[] =
     u"Program nie mógł utworzyć katalogu docelowego (prawdopodobnie nie ma uprawnień). "
     u"Spróbuj przenieść aplikację do innego katalogu i uruchom ją ponownie.";
@@ -190,12 +203,7 @@ TEST_F(GenerateSetTest, WhatIsNotASetIsNamedAndNothingIsWritten) {
         TempFolder apps;
         TestSystem real(apps.Path() + u"\\maker.exe");
         FailingSystem system(real);
-        if (!c.file.empty()) {
-            WriteBytesTo(apps.Path() + u"\\" + c.file, "earlier set");
-        }
-        if (!c.folder.empty()) {
-            WriteBytesTo(apps.Path() + u"\\" + c.folder + u"\\keep.wav", "old");
-        }
+        PlantBeside(apps.Path(), c.file, c.folder);
         if (c.folder == u"___") {
             WriteBytesTo(apps.Path() + u"\\___.xml\\keep.wav", "old");
         }
@@ -241,12 +249,7 @@ TEST_F(GenerateSetTest, ExistingSetIsOfferedForReplacingAndNoLeavesItAlone) {
         TempFolder apps;
         TestSystem real(apps.Path() + u"\\maker.exe");
         FailingSystem system(real);
-        if (!c.file.empty()) {
-            WriteBytesTo(apps.Path() + u"\\" + c.file, "earlier set");
-        }
-        if (!c.folder.empty()) {
-            WriteBytesTo(apps.Path() + u"\\" + c.folder + u"\\keep.wav", "old");
-        }
+        PlantBeside(apps.Path(), c.file, c.folder);
         const FolderSnapshot before = SnapshotFolder(apps.Path());
         m_window.messages.clear();
         m_window.questions.clear();

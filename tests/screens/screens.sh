@@ -65,17 +65,9 @@ Driver() {
 
 # A display of the given size, and a Wine session of its own on it.
 StartScreen() {
-    local n=110
-    while [[ -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 "${1}x24" -nolisten tcp </dev/null >/dev/null 2>&1 &
-    xvfb=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do
-        xdpyinfo >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    /usr/lib/wine/wineserver64 -f -p </dev/null >/dev/null 2>&1 &
-    /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
+    StartVirtualDisplay "$1"
+    xvfb=$VIRTUAL_DISPLAY_PID
+    StartWineServer
 }
 
 StopScreen() {
@@ -115,6 +107,7 @@ StopProgram() {
     source "$here/../../scripts/wine-env.sh"
     cp -a "$WINEPREFIX" "$work/prefix"
 )
+source "$here/../../scripts/wine-session.sh"
 export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
 
 for screen in 1366x768 1024x768 1280x1024; do

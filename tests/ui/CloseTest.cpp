@@ -50,13 +50,6 @@ const Route kRoutes[] = {
     {"Alt+F4", [](HWND main) { PressKeyIn(main, IDC_AUTHOR, VK_F4, 1 << 29); }, 0},
 };
 
-void SelectRow(HWND main, int row) {
-    LVITEMW state = {};
-    state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(GetDlgItem(main, IDC_EVENTS), LVM_SETITEMSTATE, row,
-                 reinterpret_cast<LPARAM>(&state));
-}
-
 // Ways of leaving work in the window.
 struct Work {
     const char* name;

@@ -23,10 +23,7 @@ MainDialogFixture::~MainDialogFixture() {
 }
 
 void MainDialogFixture::SelectRow(int row) {
-    LVITEMW state = {};
-    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    state.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(List(), LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
+    ::SelectRow(Main(), row);
 }
 
 std::u16string MainDialogFixture::Cell(int row, int column) const {

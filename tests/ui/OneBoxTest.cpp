@@ -107,13 +107,6 @@ void SetField(HWND main, int id, const std::u16string& text) {
     SetWindowTextW(GetDlgItem(main, id), reinterpret_cast<const wchar_t*>(text.c_str()));
 }
 
-void SelectRow(HWND main, int row) {
-    LVITEMW state = {};
-    state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(GetDlgItem(main, IDC_EVENTS), LVM_SETITEMSTATE, row,
-                 reinterpret_cast<LPARAM>(&state));
-}
-
 // Each way the window shows a box, a question or a file dialog of its own,
 // how many boxes that takes, and the answer to the first one.
 struct Opening {

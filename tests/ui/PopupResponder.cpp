@@ -1,5 +1,9 @@
 #include "tests/ui/PopupResponder.h"
 
+#include <commctrl.h>
+
+#include "ui/resource.h"
+
 namespace {
 
 PopupResponder* g_responder = nullptr;
@@ -37,6 +41,13 @@ std::u16string WindowText(HWND window) {
 
 void SetText(HWND window, const std::u16string& text) {
     SetWindowTextW(window, reinterpret_cast<const wchar_t*>(text.c_str()));
+}
+
+void SelectRow(HWND main, int row) {
+    LVITEMW state = {};
+    state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(GetDlgItem(main, IDC_EVENTS), LVM_SETITEMSTATE, row,
+                 reinterpret_cast<LPARAM>(&state));
 }
 
 PopupResponder::PopupResponder() {

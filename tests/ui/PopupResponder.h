@@ -93,3 +93,6 @@ private:
 
 std::u16string WindowText(HWND window);
 void SetText(HWND window, const std::u16string& text);
+// Selects a row of the main window's event list and gives it the list's
+// focus mark, as a click would.
+void SelectRow(HWND main, int row);
