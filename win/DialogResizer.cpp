@@ -42,34 +42,44 @@ std::vector<const DialogResizer::Control*> DialogResizer::SqueezedRow(
     return row;
 }
 
-int DialogResizer::RowEdge(const std::vector<const Control*>& row) const {
+int DialogResizer::FreeRight(const std::vector<const Control*>& row) const {
     const RECT& last = row.back()->initial;
-    int edge = last.right + m_gap;
+    int free = 0;
     bool pushed = false;
     for (const Control& other : m_controls) {
+        const int space = static_cast<int>(other.initial.left - last.right) - m_gap;
         if ((other.flags & DLSZ_MOVE_X) != 0 && (other.flags & DLSZ_SQUEEZE_X) == 0 &&
             other.id != kSizeGripId && SharesRow(other.initial, last) &&
-            other.initial.left >= last.right && (!pushed || other.initial.left < edge)) {
-            edge = other.initial.left;
+            other.initial.left >= last.right && (!pushed || space < free)) {
+            free = space;
             pushed = true;
         }
     }
-    return edge;
+    return std::max(free, 0);
+}
+
+int DialogResizer::Spare(const Control& control) {
+    return std::max(0, WidthOf(control.initial) - control.leastWidth);
+}
+
+int DialogResizer::RowRoom(const std::vector<const Control*>& row) const {
+    int room = FreeRight(row);
+    for (const Control* member : row) {
+        room += Spare(*member);
+    }
+    return room;
 }
 
 Span DialogResizer::SqueezedSpan(const Control& control, int dx) const {
     const std::vector<const Control*> row = SqueezedRow(control);
-    const int free = RowEdge(row) - m_gap - row.back()->initial.right;
-    int spare = 0;
-    for (const Control* member : row) {
-        spare += std::max(0, WidthOf(member->initial) - member->leastWidth);
-    }
-    const int taken = std::clamp(-dx - std::max(free, 0), 0, spare);
+    const int free = FreeRight(row);
+    const int spare = RowRoom(row) - free;
+    const int taken = std::clamp(-dx - free, 0, spare);
     // Each control gives up its share of what is taken; the shares before
     // it move it left.
     int before = 0;
     for (const Control* member : row) {
-        const int after = before + std::max(0, WidthOf(member->initial) - member->leastWidth);
+        const int after = before + Spare(*member);
         if (member == &control) {
             const int shiftLeft = spare > 0 ? taken * before / spare : 0;
             const int shiftRight = spare > 0 ? taken * after / spare : 0;
@@ -234,13 +244,7 @@ int DialogResizer::HorizontalRoom() const {
         if (moving.flags & DLSZ_SQUEEZE_X) {
             // The row gives way until the control that pushes it has closed
             // its free space and every member is down to its least width.
-            const std::vector<const Control*> row = SqueezedRow(moving);
-            int rowRoom =
-                std::max(0, RowEdge(row) - gap - static_cast<int>(row.back()->initial.right));
-            for (const Control* member : row) {
-                rowRoom += std::max(0, WidthOf(member->initial) - member->leastWidth);
-            }
-            room = std::min(room, rowRoom);
+            room = std::min(room, RowRoom(SqueezedRow(moving)));
         }
         if (moving.flags & DLSZ_SIZE_X) {
             room =

@@ -84,10 +84,15 @@ private:
     bool MovesX(int id) const;
     // The squeezed controls that share a row with control, left to right.
     std::vector<const Control*> SqueezedRow(const Control& control) const;
-    // The left edge of the nearest control right of the row that moves with
-    // the right edge, at Init; without one, the row's right edge plus the
-    // gap, so that the row keeps its right margin.
-    int RowEdge(const std::vector<const Control*>& row) const;
+    // How far the row's right end is, at Init, from coming closer than the
+    // gap to the nearest control right of it that moves with the right edge;
+    // 0 without one, so that the row keeps its right margin.
+    int FreeRight(const std::vector<const Control*>& row) const;
+    // The width a squeezed control can give up.
+    static int Spare(const Control& control);
+    // How much narrower the client area can become before the row has given
+    // up all it can.
+    int RowRoom(const std::vector<const Control*>& row) const;
     // Where control goes across when the client is dx wider than at Init.
     Span SqueezedSpan(const Control& control, int dx) const;
 
