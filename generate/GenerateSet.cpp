@@ -5,6 +5,7 @@
 #include "catalogue/Catalogue.h"
 #include "generate/Paths.h"
 #include "generate/PublishSet.h"
+#include "generate/RecoverSets.h"
 #include "generate/SanitizeSetName.h"
 #include "generate/SoundCheck.h"
 #include "generate/SoundFileNames.h"
@@ -23,14 +24,18 @@ constexpr char16_t kReservedBefore[] = u"Nazwa „";
 constexpr char16_t kReservedAfter[] =
     u"” jest zarezerwowana przez system Windows. Podaj inną nazwę.";
 constexpr char16_t kSetExistsBefore[] = u"Zestaw „";
-constexpr char16_t kSetExistsAfter[] =
-    u"” już istnieje w folderze programu. Podaj inną nazwę albo usuń lub przenieś istniejący "
-    u"zestaw.";
+constexpr char16_t kNotASetBefore[] = u"W folderze programu jest już plik lub folder „";
+constexpr char16_t kNotASetAfter[] = u"”, który nie jest zestawem dźwięków. Podaj inną nazwę.";
+constexpr char16_t kTooLong[] =
+    u"Nazwa zestawu jest za długa dla folderu programu. Podaj krótszą nazwę.";
+constexpr char16_t kLinkFound[] =
+    u"To miejsce jest dowiązaniem do innego folderu lub pliku; Tonvaro niczego przez nie nie "
+    u"zapisuje, nie przenosi ani nie usuwa:";
 constexpr char16_t kReplaceAfter[] = u"” już istnieje w folderze programu. Zastąpić go?";
 constexpr char16_t kReplaceFailedBefore[] = u"Nie udało się zastąpić zestawu „";
 constexpr char16_t kReplaceFailedAfter[] = u"”. Poprzedni zestaw pozostał bez zmian.";
 constexpr char16_t kNotRestoredAfter[] =
-    u"”. Poprzedniego zestawu nie udało się przywrócić; jest w folderze programu pod nazwami:";
+    u"”. Poprzedniego zestawu nie udało się przywrócić; jest w folderze programu w folderze:";
 constexpr char16_t kOldSetKept[] =
     u"Poprzedniego zestawu nie udało się przenieść do Kosza; pozostał w folderze programu jako:";
 constexpr char16_t kOldSetBusy[] =
@@ -114,19 +119,20 @@ bool NamesAFile(const std::u16string& value) {
     return !value.empty() && !IsPlaceholder(value);
 }
 
-// The set as built in the staging folder: its descriptor tree, the files
-// copied there, and what failed.
+// The set as built in the staging folder: the name each row's copy has in
+// it, and what failed.
 struct StagedSet {
-    std::vector<std::u16string> files;
+    std::vector<std::u16string> rowFiles;  // per row: the copy's name, empty for none
     std::vector<std::u16string> failedCopies;
+    std::vector<std::u16string> notSounds;  // sources whose copy is no sound
     bool descriptorWritten = false;
 };
 
 StagedSet BuildStagedSet(SystemOperations& system, const SetPaths& paths,
-                         const std::u16string& name, const std::u16string& author,
-                         const std::u16string& description,
+                         const std::u16string& author, const std::u16string& description,
                          const std::vector<std::u16string>& rows) {
     StagedSet staged;
+    staged.rowFiles.resize(rows.size());
     XmlElement root("zykChimes");
     root.SetAttribute("author", ToUtf8(author)).SetAttribute("description", ToUtf8(description));
     SoundFileNames fileNames(system);
@@ -142,15 +148,22 @@ StagedSet BuildStagedSet(SystemOperations& system, const SetPaths& paths,
         // ends its folder: nothing in a value can lead out of the set folder.
         SoundFileNames::Placement placement = fileNames.Place(value, FileNameOf(value));
         if (placement.needsCopy) {
-            if (CopyIntoSet(system, fileNames, value, paths.stagingFolder, placement.fileName)) {
-                staged.files.push_back(placement.fileName);
-            } else {
+            const std::u16string copy = paths.stagingFolder + u'\\';
+            if (!CopyIntoSet(system, fileNames, value, paths.stagingFolder, placement.fileName) ||
+                !system.FlushFile(copy + placement.fileName)) {
                 staged.failedCopies.push_back(value);
+            } else if (CheckSoundFile(system, copy + placement.fileName).state !=
+                       SoundFileState::Sound) {
+                // What is checked is the copy that goes into the set: a source
+                // swapped after the first check is caught here.
+                staged.notSounds.push_back(value);
             }
         }
-        item.SetAttribute("file", ToUtf8(name + u'\\' + placement.fileName));
+        staged.rowFiles[row] = placement.fileName;
+        item.SetAttribute("file", ToUtf8(paths.name + u'\\' + placement.fileName));
     }
-    staged.descriptorWritten = WriteDescriptor(system, paths.stagingDescriptor, root);
+    staged.descriptorWritten = WriteDescriptor(system, paths.stagingDescriptor, root) &&
+                               system.FlushFile(paths.stagingDescriptor);
     return staged;
 }
 
@@ -176,11 +189,59 @@ std::u16string CauseOf(PublishStep step, const SetPaths& paths) {
             return Lines(kOldSetBusy, {paths.descriptor});
         case PublishStep::Descriptor:
             return Lines(kDescriptorFailed, {paths.descriptor});
+        case PublishStep::Journal:
         case PublishStep::Folder:
         case PublishStep::Done:
             break;
     }
     return kFolderFailed;
+}
+
+// Finishes or undoes what an interrupted publication of this set left, and
+// says so. False when something under its names is left that no run may
+// touch; the user has heard what.
+bool RecoverBeforeGenerating(WindowOperations& window, SystemOperations& system,
+                             const SetPaths& paths) {
+    Recovery recovery;
+    RecoverSet(system, paths, recovery);
+    const std::u16string report = RecoveryReport(recovery);
+    if (!report.empty()) {
+        window.ShowMessage(report, kSuccessCaption, MessageIcon::Information);
+    }
+    if (!recovery.leftAlone.empty()) {
+        window.ShowMessage(LeftAloneReport(recovery.leftAlone) + u"\n\n" + kNotSaved, kErrorCaption,
+                           MessageIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+// Whether what stands under the set's names may be written: nothing there,
+// or a set (then replace is true). Anything else is named to the user.
+bool MayWrite(WindowOperations& window, SystemOperations& system, const SetPaths& paths,
+              bool& replace) {
+    const SetFound found = ExamineSet(system, paths);
+    switch (found.state) {
+        case SetOnDisk::None:
+            replace = false;
+            return true;
+        case SetOnDisk::Set:
+            replace = true;
+            return true;
+        case SetOnDisk::HasLink:
+            window.ShowMessage(Lines(kLinkFound, {found.link}) + u"\n\n" + kNotSaved, kErrorCaption,
+                               MessageIcon::Error);
+            return false;
+        case SetOnDisk::Busy:
+            window.ShowMessage(Lines(kOldSetBusy, {paths.descriptor}) + u"\n\n" + kNotSaved,
+                               kErrorCaption, MessageIcon::Error);
+            return false;
+        case SetOnDisk::NotASet:
+            break;
+    }
+    window.ShowMessage(kNotASetBefore + paths.name + kNotASetAfter, kErrorCaption,
+                       MessageIcon::Error);
+    return false;
 }
 
 }  // namespace
@@ -203,16 +264,17 @@ bool GenerateSet(WindowOperations& window, SystemOperations& system) {
                            MessageIcon::Error);
         return false;
     }
-    const SetPaths paths = SetPathsFor(FolderOf(system.ProgramPath()), name);
-    const PathKind folderKind = system.KindOf(paths.folder);
-    const PathKind descriptorKind = system.KindOf(paths.descriptor);
-    // Something of that name that is not a set is named and left alone.
-    if (folderKind == PathKind::File || descriptorKind == PathKind::Folder) {
-        window.ShowMessage(kSetExistsBefore + name + kSetExistsAfter, kErrorCaption,
-                           MessageIcon::Error);
+    const std::u16string programDirectory = FolderOf(system.ProgramPath());
+    const SetPaths paths = SetPathsFor(programDirectory, name);
+    if (!FitsPathLimit(paths)) {
+        window.ShowMessage(kTooLong, kErrorCaption, MessageIcon::Error);
         return false;
     }
-    const bool replace = folderKind == PathKind::Folder || descriptorKind == PathKind::File;
+    bool replace = false;
+    if (!RecoverBeforeGenerating(window, system, paths) ||
+        !MayWrite(window, system, paths, replace)) {
+        return false;
+    }
 
     std::vector<std::u16string> rows;
     const int rowCount = window.RowCount();
@@ -230,7 +292,7 @@ bool GenerateSet(WindowOperations& window, SystemOperations& system) {
     }
 
     // The new set is built under names the plug-in never reads, and takes
-    // its own names only once every part of it has been written.
+    // its own names only once every part of it is written and on the disk.
     // A failure leaves nothing of this run; the user hears what failed.
     const auto failed = [&](const std::u16string& cause) {
         const std::u16string text =
@@ -239,34 +301,59 @@ bool GenerateSet(WindowOperations& window, SystemOperations& system) {
         window.ShowMessage(text, kErrorCaption, MessageIcon::Error);
         return false;
     };
-    if (!ClearStaging(system, paths) || !system.MakeFolder(paths.stagingFolder)) {
+    std::u16string leftOver;
+    if (!ClearStaging(system, paths, leftOver)) {
+        return failed(LeftAloneReport({leftOver}));
+    }
+    if (!system.MakeFolder(paths.stagingFolder)) {
         return failed(kFolderFailed);
     }
-    const StagedSet staged = BuildStagedSet(system, paths, name, author, description, rows);
-    if (!staged.failedCopies.empty() || !staged.descriptorWritten) {
-        DiscardStaging(system, paths, staged.files);
+    const StagedSet staged = BuildStagedSet(system, paths, author, description, rows);
+    if (!staged.failedCopies.empty() || !staged.notSounds.empty() || !staged.descriptorWritten) {
+        ClearStaging(system, paths, leftOver);
+        if (!staged.notSounds.empty()) {
+            return failed(Lines(kNotSounds, staged.notSounds));
+        }
         return failed(
             FailureReport(staged.failedCopies, staged.descriptorWritten ? u"" : paths.descriptor));
     }
 
+    // What was examined before the question is examined again: it may have
+    // changed while the question was open.
+    const SetFound now = ExamineSet(system, paths);
+    if (now.state != (replace ? SetOnDisk::Set : SetOnDisk::None)) {
+        ClearStaging(system, paths, leftOver);
+        if (now.state == SetOnDisk::HasLink) {
+            return failed(Lines(kLinkFound, {now.link}));
+        }
+        return failed(kNotASetBefore + name + kNotASetAfter);
+    }
     const PublishResult published =
         replace ? ReplaceSet(system, paths) : PublishNewSet(system, paths);
     if (published.failed != PublishStep::Done) {
-        DiscardStaging(system, paths, staged.files);
         const std::u16string cause = CauseOf(published.failed, paths);
         if (!published.restored) {
-            // The old set could not be put back: the user learns where it is.
+            // The old set could not be put back: the user learns where it is,
+            // and the next start tries again.
             window.ShowMessage(
-                Lines(kReplaceFailedBefore + name + kNotRestoredAfter, published.keptAside) +
+                Lines(kReplaceFailedBefore + name + kNotRestoredAfter, {published.keptAside}) +
                     u"\n\n" + cause,
                 kErrorCaption, MessageIcon::Error);
             return false;
         }
+        ClearStaging(system, paths, leftOver);
         return failed(cause);
+    }
+    // The window now shows the set as saved: every sound row points at the
+    // set's own copy, as after loading the set.
+    for (int row = 0; row < rowCount; ++row) {
+        if (!staged.rowFiles[row].empty()) {
+            window.SetRowFileValue(row, paths.folder + u'\\' + staged.rowFiles[row]);
+        }
     }
     std::u16string text = kGenerated;
     if (!published.keptAside.empty()) {
-        text += u"\n\n" + Lines(kOldSetKept, published.keptAside);
+        text += u"\n\n" + Lines(kOldSetKept, {published.keptAside});
     }
     window.ShowMessage(text, kSuccessCaption, MessageIcon::Information);
     return true;

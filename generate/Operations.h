@@ -28,8 +28,16 @@ public:
 };
 
 enum class CopyResult { Copied, DestinationExists, Failed };
-enum class PathKind { None, File, Folder };
+// Link is a reparse point of any kind (a junction, a symbolic link, a mount
+// point), file or folder: it is never looked through.
+enum class PathKind { None, File, Folder, Link };
 enum class FileRead { Read, TooLarge, Failed };
+
+// One entry of a folder, examined without following it.
+struct FolderEntry {
+    std::u16string name;
+    PathKind kind;
+};
 
 // What set generation needs from the operating system. Paths use the
 // backslash as separator.
@@ -46,24 +54,26 @@ public:
     // The text with every character upper-cased as the file system does when
     // it compares names without regard to case.
     virtual std::u16string UpperCase(const std::u16string& text) = 0;
-    // Whether a file or a folder of that path exists, and which.
+    // Whether a file, a folder or a link stands at that path, examined without
+    // following a link.
     virtual PathKind KindOf(const std::u16string& path) = 0;
     // Fails when the folder exists already or cannot be made.
     virtual bool MakeFolder(const std::u16string& path) = 0;
     // Removes a folder that is empty; false when it is still there.
     virtual bool RemoveFolder(const std::u16string& path) = 0;
-    // The names of the files in a folder; false when it cannot be listed or
-    // holds anything but files.
-    virtual bool FolderFileNames(const std::u16string& path,
-                                 std::vector<std::u16string>& names) = 0;
+    // The entries of a folder that is itself no link; false when it cannot be
+    // listed.
+    virtual bool FolderEntries(const std::u16string& path, std::vector<FolderEntry>& entries) = 0;
     // Gives a file or folder a new name on the same volume; fails, changing
     // nothing, when the new name exists already.
     virtual bool RenameNoReplace(const std::u16string& from, const std::u16string& to) = 0;
-    // Moves files and folders to the Recycle Bin, silently; false when any
-    // of them is still where it was.
+    // Moves files and folders to the Recycle Bin, silently (a question the
+    // system still asks is owned by the program's active window); false when
+    // any of them is still where it was.
     virtual bool SendToRecycleBin(const std::vector<std::u16string>& paths) = 0;
     // Copies to a destination that must not exist yet; an existing one is
-    // never replaced. A partial copy this call created is removed again.
+    // never replaced. A partial copy this call created is removed again. The
+    // copy is a plain file: never read-only, hidden or system.
     virtual CopyResult CopySoundFile(const std::u16string& from, const std::u16string& to) = 0;
     // A new file, opened for writing without sharing; nullopt when it cannot be
     // created or a file of that name exists already.
@@ -79,6 +89,10 @@ public:
     // whole file's size.
     virtual FileRead ReadFilePart(const std::u16string& path, std::uint64_t offset,
                                   std::size_t count, std::string& bytes, std::uint64_t& size) = 0;
-    // Deletes a file this program wrote; false when it is still there.
+    // Writes what the system holds of a closed file to the disk; false when
+    // that failed or the path is no plain file.
+    virtual bool FlushFile(const std::u16string& path) = 0;
+    // Deletes a file this program wrote, read-only or not, never through a
+    // link; false when it is still there.
     virtual bool RemoveFile(const std::u16string& path) = 0;
 };

@@ -43,6 +43,7 @@ SoundFileCheck CheckSoundFile(SystemOperations& system, const std::u16string& pa
                 check.state = SoundFileState::Missing;
                 break;
             case PathKind::Folder:
+            case PathKind::Link:
                 check.state = SoundFileState::NotSound;
                 break;
             case PathKind::File:

@@ -16,6 +16,9 @@ HANDLE AsHandle(SystemOperations::FileHandle file) {
     return reinterpret_cast<HANDLE>(file);
 }
 
+// What a copy in a set must not keep of its source.
+constexpr DWORD kNotPlain = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
 }  // namespace
 
 std::u16string Win32SystemOperations::ProgramPath() {
@@ -45,11 +48,31 @@ std::u16string Win32SystemOperations::UpperCase(const std::u16string& text) {
 }
 
 PathKind Win32SystemOperations::KindOf(const std::u16string& path) {
-    const DWORD attributes = GetFileAttributesW(Wide(path));
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
+    // The entry itself, a link included, examined by a handle opened on it
+    // without following it; and its attributes as its folder lists them,
+    // which is where Wine shows a link made on the host. A reparse point
+    // seen by either is a link.
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    const HANDLE entry = CreateFileW(
+        Wide(path), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (entry != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION information = {};
+        if (GetFileInformationByHandle(entry, &information)) {
+            attributes = information.dwFileAttributes;
+        }
+        CloseHandle(entry);
+    }
+    const DWORD listed = GetFileAttributesW(Wide(path));
+    if (attributes == INVALID_FILE_ATTRIBUTES && listed == INVALID_FILE_ATTRIBUTES) {
         return PathKind::None;
     }
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
+    const DWORD seen = (attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes) |
+                       (listed == INVALID_FILE_ATTRIBUTES ? 0 : listed);
+    if (seen & FILE_ATTRIBUTE_REPARSE_POINT) {
+        return PathKind::Link;
+    }
+    return (seen & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
 }
 
 bool Win32SystemOperations::MakeFolder(const std::u16string& path) {
@@ -57,30 +80,38 @@ bool Win32SystemOperations::MakeFolder(const std::u16string& path) {
 }
 
 bool Win32SystemOperations::RemoveFolder(const std::u16string& path) {
-    return RemoveDirectoryW(Wide(path)) != FALSE;
+    // Removing a link would remove the link, not what it points to; a link is
+    // still never ours to remove.
+    return KindOf(path) == PathKind::Folder && RemoveDirectoryW(Wide(path)) != FALSE;
 }
 
-bool Win32SystemOperations::FolderFileNames(const std::u16string& path,
-                                            std::vector<std::u16string>& names) {
+bool Win32SystemOperations::FolderEntries(const std::u16string& path,
+                                          std::vector<FolderEntry>& entries) {
+    // A link is never listed: listing it would list what it points to.
+    if (KindOf(path) != PathKind::Folder) {
+        return false;
+    }
     WIN32_FIND_DATAW found = {};
     const HANDLE search = FindFirstFileW(Wide(path + u"\\*"), &found);
     if (search == INVALID_HANDLE_VALUE) {
         return false;
     }
-    bool onlyFiles = true;
     do {
         const std::u16string name(reinterpret_cast<const char16_t*>(found.cFileName));
         if (name == u"." || name == u"..") {
             continue;
         }
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            onlyFiles = false;
+        PathKind kind = PathKind::File;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            kind = PathKind::Link;
+        } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            kind = PathKind::Folder;
         }
-        names.push_back(name);
+        entries.push_back({name, kind});
     } while (FindNextFileW(search, &found));
     const bool listed = GetLastError() == ERROR_NO_MORE_FILES;
     FindClose(search);
-    return listed && onlyFiles;
+    return listed;
 }
 
 bool Win32SystemOperations::RenameNoReplace(const std::u16string& from, const std::u16string& to) {
@@ -107,6 +138,9 @@ bool Win32SystemOperations::SendToRecycleBin(const std::vector<std::u16string>& 
     }
     list += u'\0';
     SHFILEOPSTRUCTW operation = {};
+    // A question the shell still asks belongs to the window that started the
+    // work, which stays disabled while it shows.
+    operation.hwnd = GetActiveWindow();
     operation.wFunc = FO_DELETE;
     operation.pFrom = Wide(list);
     // Where a volume has no Recycle Bin, the shell would delete for good
@@ -134,7 +168,16 @@ CopyResult Win32SystemOperations::CopySoundFile(const std::u16string& from,
     // fails for its source before it looks at the destination.
     const bool stoodThere = KindOf(to) != PathKind::None;
     if (CopyFileW(Wide(from), Wide(to), TRUE)) {
-        return CopyResult::Copied;
+        // The copy takes the source's attributes: a sound from a CD would be
+        // read-only in the set, and could not be cleaned up after a failure.
+        const DWORD attributes = GetFileAttributesW(Wide(to));
+        const DWORD kept = kNotPlain & (attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes);
+        if (attributes != INVALID_FILE_ATTRIBUTES &&
+            (kept == 0 || SetFileAttributesW(Wide(to), attributes & ~kNotPlain))) {
+            return CopyResult::Copied;
+        }
+        RemoveFile(to);
+        return CopyResult::Failed;
     }
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
@@ -170,7 +213,29 @@ bool Win32SystemOperations::CloseOutputFile(FileHandle file) {
     return CloseHandle(AsHandle(file));
 }
 
+bool Win32SystemOperations::FlushFile(const std::u16string& path) {
+    if (KindOf(path) != PathKind::File) {
+        return false;
+    }
+    const HANDLE file = CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool flushed = FlushFileBuffers(file) != FALSE;
+    CloseHandle(file);
+    return flushed;
+}
+
 bool Win32SystemOperations::RemoveFile(const std::u16string& path) {
+    // Only a plain file is removed: never a link, never what one points to.
+    if (KindOf(path) != PathKind::File) {
+        return false;
+    }
+    const DWORD attributes = GetFileAttributesW(Wide(path));
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        SetFileAttributesW(Wide(path), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    }
     return DeleteFileW(Wide(path)) != FALSE;
 }
 

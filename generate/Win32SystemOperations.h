@@ -11,13 +11,14 @@ public:
     PathKind KindOf(const std::u16string& path) override;
     bool MakeFolder(const std::u16string& path) override;
     bool RemoveFolder(const std::u16string& path) override;
-    bool FolderFileNames(const std::u16string& path, std::vector<std::u16string>& names) override;
+    bool FolderEntries(const std::u16string& path, std::vector<FolderEntry>& entries) override;
     bool RenameNoReplace(const std::u16string& from, const std::u16string& to) override;
     bool SendToRecycleBin(const std::vector<std::u16string>& paths) override;
     CopyResult CopySoundFile(const std::u16string& from, const std::u16string& to) override;
     std::optional<FileHandle> CreateOutputFile(const std::u16string& path) override;
     bool WriteBytes(FileHandle file, std::string_view bytes) override;
     bool CloseOutputFile(FileHandle file) override;
+    bool FlushFile(const std::u16string& path) override;
     bool RemoveFile(const std::u16string& path) override;
     FileRead ReadInputFile(const std::u16string& path, std::uint64_t limit,
                            std::string& bytes) override;

@@ -11,6 +11,7 @@
 #include "generate/GenerateSet.h"
 #include "generate/LoadSet.h"
 #include "generate/Paths.h"
+#include "generate/RecoverSets.h"
 #include "generate/SoundCheck.h"
 #include "ui/CellTips.h"
 #include "ui/DialogWindowOperations.h"
@@ -40,6 +41,10 @@ constexpr char16_t kLoadReplacesWork[] =
 constexpr char16_t kNotASoundPicked[] = u"Wybrany plik nie jest dźwiękiem MP3 ani WAV:\n";
 constexpr char16_t kDropOnARow[] =
     u"Upuść pliki dźwiękowe na wiersz zdarzenia, od którego mają zostać przypisane.";
+
+// Posted at start: what an interrupted save left is looked at once the
+// window shows, so that what the user is told has the window as its owner.
+constexpr UINT kRecoverMessage = WM_APP + 1;
 
 constexpr ResizeEntry kResizeMap[] = {
     {IDC_EVENTS, DLSZ_SIZE_X | DLSZ_SIZE_Y},
@@ -124,6 +129,10 @@ bool MainDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         case WM_DROPFILES:
             result = OnDropFiles(reinterpret_cast<HDROP>(wParam));
             return true;
+        case kRecoverMessage:
+            RecoverInterruptedSaves();
+            result = 0;
+            return true;
         case MM_MCINOTIFY:
             if (m_preview) {
                 m_preview->OnMciNotify(wParam, lParam);
@@ -157,6 +166,7 @@ LRESULT MainDialog::OnInitDialog() {
     m_previewRow = -1;
     AcceptDrops(m_hWnd);
     m_saved = Contents();
+    PostMessageW(m_hWnd, kRecoverMessage, 0, 0);
     return 0;  // the program sets no focus of its own
 }
 
@@ -292,11 +302,29 @@ LRESULT MainDialog::ClearSelected() {
     return 0;
 }
 
+void MainDialog::RecoverInterruptedSaves() {
+    const ModalScope busy(m_open);
+    const Recovery recovery = RecoverSets(m_system, FolderOf(m_system.ProgramPath()));
+    const std::u16string report = RecoveryReport(recovery);
+    if (!report.empty()) {
+        Tell(report, MessageIcon::Information);
+    }
+    if (!recovery.leftAlone.empty()) {
+        Tell(LeftAloneReport(recovery.leftAlone), MessageIcon::Error);
+    }
+}
+
 LRESULT MainDialog::GenerateSet() {
     // The whole generation counts as a box of ours: the shell may show a
-    // question of its own without an owner while it sends an old set to the
-    // Recycle Bin, and nothing may change or close the window meanwhile.
+    // question of its own while it sends an old set to the Recycle Bin, and
+    // nothing may change or close the window meanwhile.
     const ModalScope busy(m_open);
+    // A sound being played may be held open inside the set that is about to
+    // be renamed.
+    if (m_preview) {
+        m_preview->Stop();
+    }
+    m_previewRow = -1;
     DialogWindowOperations window(m_hWnd, m_list, m_open);
     if (::GenerateSet(window, m_system)) {
         m_saved = Contents();

@@ -54,6 +54,9 @@ private:
     LRESULT AssignToSelected();
     LRESULT ClearSelected();
     LRESULT GenerateSet();
+    // Finishes or undoes what an interrupted save left beside the program,
+    // and says what it did.
+    void RecoverInterruptedSaves();
     // The list's context menu, for a right-click at a screen point or, with
     // (-1, -1), for the keyboard.
     LRESULT OnContextMenu(HWND from, int x, int y);

@@ -16,8 +16,9 @@ namespace {
 class AllOrNothingTest : public ProgramFolderTest {
 protected:
     AllOrNothingTest() {
-        WriteBytesTo(m_apps + u"Inny\\x.wav", TinyWav("another set"));
-        WriteBytesTo(m_apps + u"Inny.xml", "another set's descriptor");
+        m_window.rows[0] = Sound(u"x.wav", TinyWav("another set"));
+        EXPECT_TRUE(Generate(u"Inny"));
+        m_window.rows[0] = u"";
         m_first = Sound(u"a.wav", TinyWav("a"));
         m_second = Sound(u"b.mp3", TinyMp3("b"));
         m_window.rows[0] = m_first;
@@ -109,7 +110,7 @@ TEST_F(AllOrNothingTest, AStagingFolderThatCannotBeClearedStopsTheRunBeforeAnyth
 
     EXPECT_FALSE(Generate(u"Nowy", counting));
 
-    EXPECT_EQ(OnlyMessage().text, kFolderFailedText + std::u16string(kNotSavedLine));
+    EXPECT_EQ(OnlyMessage().text, kLeftAloneText + paths.stagingFolder + kNotSavedLine);
     EXPECT_EQ(counting.copies, 0);
     EXPECT_EQ(SnapshotFolder(m_apps), before);
 }

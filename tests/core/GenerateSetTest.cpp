@@ -17,10 +17,25 @@
 
 namespace {
 
-std::u16string SetExistsMessage(const std::u16string& name) {
-    return u"Zestaw „" + name +
-           u"” już istnieje w folderze programu. Podaj inną nazwę albo usuń lub przenieś "
-           u"istniejący zestaw.";
+std::u16string NotASetMessage(const std::u16string& name) {
+    return u"W folderze programu jest już plik lub folder „" + name +
+           u"”, który nie jest zestawem dźwięków. Podaj inną nazwę.";
+}
+
+// A descriptor the set reader accepts, naming no sound file.
+constexpr char kSetDescriptor[] =
+    "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<zykChimes author=\"\" description=\"\">\n"
+    "\t<item type=\"message.error\" file=\"%error%\"/>\t\n"
+    "</zykChimes>\n";
+
+// Files written beside the program, by path relative to it.
+using Planted = std::map<std::u16string, std::string>;
+
+void Plant(const std::u16string& apps, const Planted& files) {
+    for (const auto& [path, bytes] : files) {
+        WriteBytesTo(apps + u"\\" + path, bytes);
+    }
 }
 
 std::u16string ReplaceQuestion(const std::u16string& name) {
@@ -34,16 +49,6 @@ std::u16string ReservedNameMessage(const std::u16string& name) {
 // What stands beside the program under a set's names before a generation:
 // a file (its bytes "earlier set") and a folder holding keep.wav, each
 // relative to the program folder; empty names stand for nothing.
-void PlantBeside(const std::u16string& apps, const std::u16string& file,
-                 const std::u16string& folder) {
-    if (!file.empty()) {
-        WriteBytesTo(apps + u"\\" + file, "earlier set");
-    }
-    if (!folder.empty()) {
-        WriteBytesTo(apps + u"\\" + folder + u"\\keep.wav", "old");
-    }
-}
-
 constexpr char16_t kFolderMessage[] =
     u"Program nie mógł utworzyć katalogu docelowego (prawdopodobnie nie ma uprawnień). "
     u"Spróbuj przenieść aplikację do innego katalogu i uruchom ją ponownie.";
@@ -185,17 +190,22 @@ TEST_F(GenerateSetTest, EmptyNameIsRefusedAndNothingChanges) {
 }
 
 TEST_F(GenerateSetTest, WhatIsNotASetIsNamedAndNothingIsWritten) {
-    // Something under the sanitized name that a set would not leave there:
-    // a file in the folder's place, or a folder in the descriptor's place.
+    // Only a descriptor the reader accepts, with a plain folder or none, is a
+    // set; whatever else stands under the sanitized name is the user's.
     const struct {
         const char* what;
-        std::u16string file;    // relative to the program folder; empty: none
-        std::u16string folder;  // likewise
+        Planted files;
     } cases[] = {
-        {"file where the folder goes", u"___", u""},
-        {"folder where the descriptor goes", u"", u"___.xml"},
-        {"both", u"___", u"___.xml"},
-        {"a set's folder and a folder where the descriptor goes", u"", u"___"},
+        {"the user's folder without a descriptor", {{u"___\\ważne.txt", "mine"}}},
+        {"an unrelated descriptor", {{u"___.xml", "<?xml version=\"1.0\"?>\n<config/>\n"}}},
+        {"a folder and a descriptor the reader refuses",
+         {{u"___\\keep.wav", "old"}, {u"___.xml", "earlier set"}}},
+        {"a file where the folder goes", {{u"___", "earlier set"}}},
+        {"a file where the folder goes, beside a set's descriptor",
+         {{u"___", "earlier set"}, {u"___.xml", kSetDescriptor}}},
+        {"a folder where the descriptor goes", {{u"___.xml\\keep.wav", "old"}}},
+        {"a set's folder and a folder where the descriptor goes",
+         {{u"___\\keep.wav", "old"}, {u"___.xml\\keep.wav", "old"}}},
     };
     m_window.rows[0] = Sound(u"a.wav", TinyWav("new"));
     for (const auto& c : cases) {
@@ -203,11 +213,7 @@ TEST_F(GenerateSetTest, WhatIsNotASetIsNamedAndNothingIsWritten) {
         TempFolder apps;
         TestSystem real(apps.Path() + u"\\maker.exe");
         FailingSystem system(real);
-        PlantBeside(apps.Path(), c.file, c.folder);
-        if (c.folder == u"___") {
-            WriteBytesTo(apps.Path() + u"\\___.xml\\keep.wav", "old");
-        }
-        const auto before = FolderContents(apps.Path());
+        Plant(apps.Path(), c.files);
         const FolderSnapshot snapshot = SnapshotFolder(apps.Path());
         m_window.messages.clear();
         m_window.questions.clear();
@@ -215,33 +221,24 @@ TEST_F(GenerateSetTest, WhatIsNotASetIsNamedAndNothingIsWritten) {
 
         Generate(u"!!!", &system);
 
-        ExpectOneMessage(SetExistsMessage(u"___"), u"Błąd", MessageIcon::Error);
+        ExpectOneMessage(NotASetMessage(u"___"), u"Błąd", MessageIcon::Error);
         EXPECT_TRUE(m_window.questions.empty());
         EXPECT_EQ(m_window.fields[kSetNameField], u"___");
-        EXPECT_EQ(FolderContents(apps.Path()), before);
         EXPECT_EQ(SnapshotFolder(apps.Path()), snapshot);
         EXPECT_EQ(system.copies, 0);
-        if (!c.file.empty()) {
-            EXPECT_EQ(ReadBytes(apps.Path() + u"\\" + c.file), "earlier set");
-        }
-        if (!c.folder.empty()) {
-            EXPECT_EQ(FolderContents(apps.Path() + u"\\" + c.folder),
-                      std::vector<std::u16string>{u"keep.wav"});
-        }
+        EXPECT_EQ(system.renames, 0);
+        EXPECT_TRUE(system.flushed.empty());
     }
 }
 
 TEST_F(GenerateSetTest, ExistingSetIsOfferedForReplacingAndNoLeavesItAlone) {
-    // Whatever of an earlier set stands beside the program under the
-    // sanitized name: its folder, its descriptor (its folder removed), or both.
+    // A descriptor the reader accepts, with its folder or without it.
     const struct {
         const char* what;
-        std::u16string file;    // relative to the program folder; empty: none
-        std::u16string folder;  // likewise
+        Planted files;
     } cases[] = {
-        {"folder", u"", u"___"},
-        {"descriptor without folder", u"___.xml", u""},
-        {"folder and descriptor", u"___.xml", u"___"},
+        {"descriptor without folder", {{u"___.xml", kSetDescriptor}}},
+        {"folder and descriptor", {{u"___.xml", kSetDescriptor}, {u"___\\keep.wav", "old"}}},
     };
     m_window.rows[0] = Sound(u"a.wav", TinyWav("new"));
     for (const auto& c : cases) {
@@ -249,7 +246,7 @@ TEST_F(GenerateSetTest, ExistingSetIsOfferedForReplacingAndNoLeavesItAlone) {
         TempFolder apps;
         TestSystem real(apps.Path() + u"\\maker.exe");
         FailingSystem system(real);
-        PlantBeside(apps.Path(), c.file, c.folder);
+        Plant(apps.Path(), c.files);
         const FolderSnapshot before = SnapshotFolder(apps.Path());
         m_window.messages.clear();
         m_window.questions.clear();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -103,22 +104,32 @@ protected:
         EXPECT_EQ(result.set.rows, rows);
     }
 
-    // Whether a folder holds the old set's folder and descriptor, under any
-    // names.
+    // Whether the old set is whole in a folder named for it: its folder and
+    // descriptor under their own names and nothing else, so that moving them
+    // back beside the program gives the set back exactly.
+    bool HoldsTheOldSet(const std::u16string& aside) {
+        std::vector<std::u16string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(NativePath(aside), error)) {
+            names.push_back(FileNameOf(BackslashPath(entry.path())));
+        }
+        std::sort(names.begin(), names.end());
+        return names == std::vector<std::u16string>{kName, kName + u".xml"} &&
+               SnapshotFolder(aside + u"\\" + kName) == m_oldFolder &&
+               ReadBytes(aside + u"\\" + kName + u".xml") == m_oldDescriptor;
+    }
+
+    // Whether a folder (the program's, or the Recycle Bin's) holds one item
+    // "<name> (poprzedni zestaw…" that holds the old set whole.
     void ExpectTheOldSetIn(const std::u16string& folder) {
-        bool folderFound = false;
-        bool descriptorFound = false;
+        bool found = false;
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(NativePath(folder), error)) {
             const std::u16string path = BackslashPath(entry.path());
-            if (entry.is_directory(error)) {
-                folderFound = folderFound || SnapshotFolder(path) == m_oldFolder;
-            } else {
-                descriptorFound = descriptorFound || ReadBytes(path) == m_oldDescriptor;
-            }
+            found = found || (FileNameOf(path).starts_with(kName + u" (poprzedni zestaw") &&
+                              entry.is_directory(error) && HoldsTheOldSet(path));
         }
-        EXPECT_TRUE(folderFound) << ToUtf8(folder);
-        EXPECT_TRUE(descriptorFound) << ToUtf8(folder);
+        EXPECT_TRUE(found) << ToUtf8(folder);
     }
 
     const std::u16string kName = u"Mój_zestaw";
@@ -223,25 +234,15 @@ TEST_F(ReplaceSetTest, OldSetTheRecycleBinRefusesStaysUnderTheNamesTheMessageGiv
 
     const auto& message = OnlyMessage();
     EXPECT_EQ(message.icon, MessageIcon::Information);
-    const std::vector<std::u16string> lines = SplitLines(message.text);
-    ASSERT_EQ(lines.size(), 5u) << ToUtf8(message.text);
-    EXPECT_EQ(lines[0], kGeneratedText);
-    EXPECT_EQ(lines[1], u"");
-    EXPECT_EQ(lines[2], kKeptAside);
-    FolderSnapshot aside;
-    for (size_t i = 3; i < lines.size(); ++i) {
-        EXPECT_EQ(FolderOf(lines[i]), m_apps);
-        aside[FileNameOf(lines[i])] = "";
-    }
-    ExpectTheOldSetIn(m_apps);
+    const std::u16string aside = m_apps + kName + u" (poprzedni zestaw)";
+    EXPECT_EQ(SplitLines(message.text),
+              (std::vector<std::u16string>{kGeneratedText, u"", kKeptAside, aside}));
+    EXPECT_TRUE(HoldsTheOldSet(aside));
     ExpectTheNewSetInPlace();
-    // Beside the program: the new set, the old one under the names given,
-    // and what was there before.
-    FolderSnapshot rest = SnapshotWithout(SnapshotFolder(m_apps), {kName, kName + u".xml"});
-    for (const auto& [name, unused] : aside) {
-        rest = SnapshotWithout(rest, {name});
-    }
-    EXPECT_EQ(rest, SnapshotWithout(m_before, {kName, kName + u".xml"}));
+    // Beside the program: the new set, the old one in the folder named, and
+    // what was there before; no journal, no staging.
+    EXPECT_EQ(SnapshotWithout(SnapshotFolder(m_apps), {kName, kName + u".xml", FileNameOf(aside)}),
+              SnapshotWithout(m_before, {kName, kName + u".xml"}));
 }
 
 TEST_F(ReplaceSetTest, GeneratingRightAfterLoadingGivesTheSameSetByteForByte) {

@@ -27,6 +27,9 @@ PathKind PosixSystemOperations::KindOf(const std::u16string& path) {
     if (lstat(NativePath(path).c_str(), &info) != 0) {
         return PathKind::None;
     }
+    if (S_ISLNK(info.st_mode)) {
+        return PathKind::Link;
+    }
     return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::File;
 }
 
@@ -35,18 +38,25 @@ bool PosixSystemOperations::MakeFolder(const std::u16string& path) {
 }
 
 bool PosixSystemOperations::RemoveFolder(const std::u16string& path) {
-    return rmdir(NativePath(path).c_str()) == 0;
+    return KindOf(path) == PathKind::Folder && rmdir(NativePath(path).c_str()) == 0;
 }
 
-bool PosixSystemOperations::FolderFileNames(const std::u16string& path,
-                                            std::vector<std::u16string>& names) {
-    std::error_code error;
-    bool onlyFiles = true;
-    for (const auto& entry : std::filesystem::directory_iterator(NativePath(path), error)) {
-        onlyFiles = onlyFiles && entry.is_regular_file();
-        names.push_back(entry.path().filename().u16string());
+bool PosixSystemOperations::FolderEntries(const std::u16string& path,
+                                          std::vector<FolderEntry>& entries) {
+    if (KindOf(path) != PathKind::Folder) {
+        return false;
     }
-    return !error && onlyFiles;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(NativePath(path), error)) {
+        PathKind kind = PathKind::File;
+        if (entry.is_symlink()) {
+            kind = PathKind::Link;
+        } else if (entry.is_directory()) {
+            kind = PathKind::Folder;
+        }
+        entries.push_back({entry.path().filename().u16string(), kind});
+    }
+    return !error;
 }
 
 bool PosixSystemOperations::RenameNoReplace(const std::u16string& from, const std::u16string& to) {
@@ -75,7 +85,9 @@ CopyResult PosixSystemOperations::CopySoundFile(const std::u16string& from,
                                                 const std::u16string& to) {
     std::error_code error;
     if (std::filesystem::copy_file(NativePath(from), NativePath(to), error)) {
-        return CopyResult::Copied;
+        // A copy is a plain file, whatever the source's permissions.
+        std::filesystem::permissions(NativePath(to), std::filesystem::perms(0644), error);
+        return error ? CopyResult::Failed : CopyResult::Copied;
     }
     return error == std::errc::file_exists ? CopyResult::DestinationExists : CopyResult::Failed;
 }
@@ -98,8 +110,20 @@ bool PosixSystemOperations::CloseOutputFile(FileHandle file) {
     return close(static_cast<int>(file)) == 0;
 }
 
+bool PosixSystemOperations::FlushFile(const std::u16string& path) {
+    if (KindOf(path) != PathKind::File) {
+        return false;
+    }
+    const int file = open(NativePath(path).c_str(), O_WRONLY);
+    if (file < 0) {
+        return false;
+    }
+    const bool flushed = fsync(file) == 0;
+    return close(file) == 0 && flushed;
+}
+
 bool PosixSystemOperations::RemoveFile(const std::u16string& path) {
-    return unlink(NativePath(path).c_str()) == 0;
+    return KindOf(path) == PathKind::File && unlink(NativePath(path).c_str()) == 0;
 }
 
 FileRead PosixSystemOperations::ReadInputFile(const std::u16string& path, std::uint64_t limit,

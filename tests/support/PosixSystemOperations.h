@@ -12,7 +12,7 @@ public:
     PathKind KindOf(const std::u16string& path) override;
     bool MakeFolder(const std::u16string& path) override;
     bool RemoveFolder(const std::u16string& path) override;
-    bool FolderFileNames(const std::u16string& path, std::vector<std::u16string>& names) override;
+    bool FolderEntries(const std::u16string& path, std::vector<FolderEntry>& entries) override;
     bool RenameNoReplace(const std::u16string& from, const std::u16string& to) override;
     // Linux has no Recycle Bin: the paths move into a "Kosz" folder beside
     // the first of them, which tests can look into.
@@ -21,6 +21,7 @@ public:
     std::optional<FileHandle> CreateOutputFile(const std::u16string& path) override;
     bool WriteBytes(FileHandle file, std::string_view bytes) override;
     bool CloseOutputFile(FileHandle file) override;
+    bool FlushFile(const std::u16string& path) override;
     bool RemoveFile(const std::u16string& path) override;
     FileRead ReadInputFile(const std::u16string& path, std::uint64_t limit,
                            std::string& bytes) override;

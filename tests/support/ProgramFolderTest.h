@@ -61,3 +61,6 @@ constexpr char16_t kFolderFailedText[] =
     u"Spróbuj przenieść aplikację do innego katalogu i uruchom ją ponownie.";
 constexpr char16_t kCopyFailedText[] = u"Nie udało się skopiować plików:\n";
 constexpr char16_t kDescriptorFailedText[] = u"Nie udało się zapisać pliku opisu zestawu:\n";
+constexpr char16_t kLeftAloneText[] =
+    u"Tonvaro nie rozpoznaje zawartości tych plików lub folderów pozostałych po przerwanym "
+    u"zapisywaniu zestawu, więc zostawia je bez zmian:\n";

@@ -25,6 +25,12 @@ private:
     std::u16string m_programPath;
 };
 
+// Ends this process at once, as a crash or a power loss would: no cleanup,
+// no destructors, nothing flushed that was not flushed already.
+// Under Windows the process ends with kCrashExitCode.
+[[noreturn]] void EndProcessNow();
+constexpr int kCrashExitCode = 3;
+
 // A decorator that makes chosen operations fail, for failures the real file
 // system cannot produce on demand (a copy failing halfway, a full disk, a
 // rename refused), and records every path handed to the system.
@@ -43,11 +49,19 @@ public:
     bool failClose = false;
     int failRenameAt = 0;  // the n-th rename (from 1) fails; 0 for none
     bool failRecycle = false;
+    // A crash just before the n-th flush, rename or Recycle Bin call (from
+    // 1): from there on nothing reaches the disk, as when the process ends
+    // at that moment; with crashForReal it does end there. 0 for none.
+    int crashAtStep = 0;
+    bool crashForReal = false;
+    bool crashed = false;
+    int steps = 0;                           // flushes, renames and recycles attempted
     int copies = 0;                          // copies attempted
     int renames = 0;                         // renames attempted
     std::vector<std::u16string> removed;     // files removed through RemoveFile
     std::vector<std::u16string> touched;     // every path handed to the system
     std::vector<std::u16string> wholeReads;  // files read whole
+    std::vector<std::u16string> flushed;     // files flushed to disk
 
     // Every operation as the real system does it again.
     void Reset() {
@@ -56,6 +70,8 @@ public:
         failCopyAt = 0;
         failMakeFolder = failCreate = failWrites = failClose = failRecycle = false;
         failRenameAt = 0;
+        crashAtStep = steps = 0;
+        crashForReal = crashed = false;
         copies = renames = 0;
     }
 
@@ -68,32 +84,32 @@ public:
     }
     bool MakeFolder(const std::u16string& path) override {
         touched.push_back(path);
-        return !failMakeFolder && m_real.MakeFolder(path);
+        return !crashed && !failMakeFolder && m_real.MakeFolder(path);
     }
     bool RemoveFolder(const std::u16string& path) override {
         touched.push_back(path);
-        return m_real.RemoveFolder(path);
+        return !crashed && m_real.RemoveFolder(path);
     }
-    bool FolderFileNames(const std::u16string& path, std::vector<std::u16string>& names) override {
+    bool FolderEntries(const std::u16string& path, std::vector<FolderEntry>& entries) override {
         touched.push_back(path);
-        return m_real.FolderFileNames(path, names);
+        return m_real.FolderEntries(path, entries);
     }
     bool RenameNoReplace(const std::u16string& from, const std::u16string& to) override {
         touched.push_back(from);
         touched.push_back(to);
-        if (++renames == failRenameAt) {
+        if (!Step() || ++renames == failRenameAt) {
             return false;
         }
         return m_real.RenameNoReplace(from, to);
     }
     bool SendToRecycleBin(const std::vector<std::u16string>& paths) override {
         touched.insert(touched.end(), paths.begin(), paths.end());
-        return !failRecycle && m_real.SendToRecycleBin(paths);
+        return Step() && !failRecycle && m_real.SendToRecycleBin(paths);
     }
     CopyResult CopySoundFile(const std::u16string& from, const std::u16string& to) override {
         touched.push_back(from);
         touched.push_back(to);
-        if (++copies == failCopyAt) {
+        if (crashed || ++copies == failCopyAt) {
             return CopyResult::Failed;
         }
         for (const auto& taken : takenDestinations) {
@@ -110,12 +126,15 @@ public:
     }
     std::optional<FileHandle> CreateOutputFile(const std::u16string& path) override {
         touched.push_back(path);
-        if (failCreate) {
+        if (crashed || failCreate) {
             return std::nullopt;
         }
         return m_real.CreateOutputFile(path);
     }
     bool WriteBytes(FileHandle file, std::string_view bytes) override {
+        if (crashed) {
+            return false;
+        }
         if (failWrites) {
             m_real.WriteBytes(file, bytes.substr(0, bytes.size() / 2));
             return false;
@@ -137,12 +156,32 @@ public:
         touched.push_back(path);
         return m_real.ReadFilePart(path, offset, count, bytes, size);
     }
+    bool FlushFile(const std::u16string& path) override {
+        touched.push_back(path);
+        flushed.push_back(path);
+        return Step() && m_real.FlushFile(path);
+    }
     bool RemoveFile(const std::u16string& path) override {
         touched.push_back(path);
         removed.push_back(path);
-        return m_real.RemoveFile(path);
+        return !crashed && m_real.RemoveFile(path);
     }
 
 private:
+    // Counts a step that a crash may come before; false once crashed.
+    bool Step() {
+        if (crashed) {
+            return false;
+        }
+        if (++steps == crashAtStep) {
+            if (crashForReal) {
+                EndProcessNow();
+            }
+            crashed = true;
+            return false;
+        }
+        return true;
+    }
+
     SystemOperations& m_real;
 };

@@ -12,13 +12,18 @@ constexpr char16_t kNoFolder[] =
     u"Program nie mógł utworzyć katalogu docelowego (prawdopodobnie nie ma uprawnień). "
     u"Spróbuj przenieść aplikację do innego katalogu i uruchom ją ponownie.";
 constexpr char16_t kGenerated[] = u"Poprawnie wygenerowano zestaw!";
+constexpr char16_t kTooLong[] =
+    u"Nazwa zestawu jest za długa dla folderu programu. Podaj krótszą nazwę.";
 constexpr char16_t kNotSaved[] = u"\n\nZestaw nie został zapisany.";
 
-std::u16string SetExists(const std::u16string& name) {
-    return u"Zestaw „" + name +
-           u"” już istnieje w folderze programu. Podaj inną nazwę albo usuń lub przenieś "
-           u"istniejący zestaw.";
+std::u16string NotASet(const std::u16string& name) {
+    return u"W folderze programu jest już plik lub folder „" + name +
+           u"”, który nie jest zestawem dźwięków. Podaj inną nazwę.";
 }
+// A set's descriptor that names no sound.
+constexpr char kOldDescriptor[] =
+    "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<zykChimes author=\"\" description=\"old descriptor\"/>\n";
 std::u16string ReplaceQuestion(const std::u16string& name) {
     return u"Zestaw „" + name + u"” już istnieje w folderze programu. Zastąpić go?";
 }
@@ -94,8 +99,7 @@ std::vector<NameCase> NameCases() {
         {u"中文歌曲", u"中文歌曲", kGenerated},
         {u"\U0001F3B5 nuty", u"___nuty", kGenerated},
         // Longer than any single name a file system takes.
-        {std::u16string(300, u'a'), std::u16string(300, u'a'),
-         kNoFolder + std::u16string(kNotSaved)},
+        {std::u16string(300, u'a'), std::u16string(300, u'a'), kTooLong},
     };
     std::vector<std::u16string> devices = {u"CON", u"con", u"Prn", u"AUX", u"nUl", u"Com\u00B9"};
     for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
@@ -139,7 +143,7 @@ TEST_F(Faults, ExistingSetIsNamedAndLeftAlone) {
     SetCell(2, sound);
     const std::u16string apps = PlaceProgram(m_temp.Path() + u"\\existing");
     WriteBytesTo(apps + u"stary\\plik.wav", TinyWav("old"));
-    WriteBytesTo(apps + u"stary.xml", "old descriptor");
+    WriteBytesTo(apps + u"stary.xml", kOldDescriptor);
     // Asked whether to replace it; "Nie" writes nothing.
     m_responder.PlanMessageBoxAnswer(IDNO);
     Generate(u"stary");
@@ -147,7 +151,7 @@ TEST_F(Faults, ExistingSetIsNamedAndLeftAlone) {
     EXPECT_EQ(Contents(apps), (std::vector<std::u16string>{u"stary", u"stary.xml"}));
     EXPECT_EQ(Contents(apps + u"stary\\"), std::vector<std::u16string>{u"plik.wav"});
     EXPECT_EQ(ReadBytes(apps + u"stary\\plik.wav"), TinyWav("old"));
-    EXPECT_EQ(ReadBytes(apps + u"stary.xml"), "old descriptor");
+    EXPECT_EQ(ReadBytes(apps + u"stary.xml"), kOldDescriptor);
 }
 
 TEST_F(Faults, WhatIsNoSetIsNamedAndLeftAlone) {
@@ -171,7 +175,7 @@ TEST_F(Faults, WhatIsNoSetIsNamedAndLeftAlone) {
         }
         const auto before = Contents(apps);
         Generate(u"inny");
-        ExpectOneMessageBox(SetExists(u"inny"), u"Błąd", true);
+        ExpectOneMessageBox(NotASet(u"inny"), u"Błąd", true);
         EXPECT_EQ(Contents(apps), before);
         if (c.fileAsFolder) {
             EXPECT_EQ(ReadBytes(apps + u"inny"), "not a set");
@@ -258,24 +262,19 @@ TEST_F(Faults, FilesThatCannotBeReadOrWritten) {
     SetCell(1, good);
 
     const std::u16string apps = PlaceProgram(m_temp.Path() + u"\\locks");
-    WriteBytesTo(apps + u"zajety.xml", "held by someone");
+    WriteBytesTo(apps + u"zajety.xml", kOldDescriptor);
     {
         HeldByAnotherProcess held({locked, apps + u"zajety.xml"});
         ASSERT_TRUE(held.Held());
 
-        // A descriptor another program holds is an existing set: asked about,
-        // and when it cannot be put aside, the old set stays and nothing of
-        // the new one is left.
-        m_responder.PlanMessageBoxAnswer(IDYES);
+        // A set whose descriptor another program holds cannot be replaced:
+        // the user hears why before anything is written.
         Generate(u"zajety");
-        ASSERT_EQ(m_responder.messageBoxes.size(), 2u);
-        EXPECT_EQ(m_responder.messageBoxes[0].text, ReplaceQuestion(u"zajety"));
-        EXPECT_EQ(m_responder.messageBoxes[1].text,
-                  u"Nie udało się zastąpić zestawu „zajety”. Poprzedni zestaw pozostał bez "
-                  u"zmian.\n\nNie udało się przenieść istniejącego zestawu (być może jego plik "
-                  u"jest otwarty w innym programie):\n" +
-                      apps + u"zajety.xml");
-        EXPECT_TRUE(m_responder.messageBoxes[1].errorIcon);
+        ExpectOneMessageBox(
+            u"Nie udało się przenieść istniejącego zestawu (być może jego plik "
+            u"jest otwarty w innym programie):\n" +
+                apps + u"zajety.xml" + kNotSaved,
+            u"Błąd", true);
         EXPECT_EQ(Contents(apps), std::vector<std::u16string>{u"zajety.xml"});
 
         SetCell(0, missing);
@@ -286,7 +285,7 @@ TEST_F(Faults, FilesThatCannotBeReadOrWritten) {
         EXPECT_EQ(Contents(apps), std::vector<std::u16string>{u"zajety.xml"});
     }
     // What the other program held is as it was.
-    EXPECT_EQ(ReadBytes(apps + u"zajety.xml"), "held by someone");
+    EXPECT_EQ(ReadBytes(apps + u"zajety.xml"), kOldDescriptor);
     EXPECT_EQ(ReadBytes(locked), TinyWav("locked"));
 }
 

@@ -5,6 +5,11 @@ namespace {
 
 using GenerateFromWindow = MainDialogFixture;
 
+// A set's descriptor, as an earlier "Generuj" left it: no sounds.
+constexpr char kEarlierSet[] =
+    "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<zykChimes author=\"\" description=\"an earlier set\"/>\n";
+
 TEST_F(GenerateFromWindow, WorkedExampleWritesTheSetBesideTheProgram) {
     const std::u16string start = m_temp.Path() + u"\\Muzyka\\start.wav";
     WriteBytesTo(start, TinyWav("start"));
@@ -24,9 +29,22 @@ TEST_F(GenerateFromWindow, WorkedExampleWritesTheSetBesideTheProgram) {
     EXPECT_EQ(WindowText(Item(IDC_SETNAME)), u"Mój_zestaw_");
     EXPECT_EQ(ReadBytes(m_apps + u"Mój_zestaw_.xml"), TestDataFile("worked-example.xml"));
     EXPECT_EQ(ReadBytes(m_apps + u"Mój_zestaw_\\start.wav"), TinyWav("start"));
-    // The rows are left as they were.
-    EXPECT_EQ(Cell(3, 1), start);
+    // The rows show the set as saved: the sound is the set's own copy, as
+    // after loading the set, so the next save never needs the source again.
+    EXPECT_EQ(Cell(3, 1), m_apps + u"Mój_zestaw_\\start.wav");
     EXPECT_EQ(Cell(0, 1), u"%error%");
+    std::filesystem::remove(NativePath(start));
+    m_responder.messageBoxes.clear();
+    m_responder.PlanMessageBoxAnswer(IDYES);
+    Command(IDC_GENERATE);
+    ASSERT_EQ(m_responder.messageBoxes.size(), 2u);
+    EXPECT_EQ(m_responder.messageBoxes[1].text, u"Poprawnie wygenerowano zestaw!");
+    EXPECT_EQ(ReadBytes(m_apps + u"Mój_zestaw_.xml"), TestDataFile("worked-example.xml"));
+    EXPECT_EQ(ReadBytes(m_apps + u"Mój_zestaw_\\start.wav"), TinyWav("start"));
+    // Nothing is unsaved: closing asks nothing.
+    m_responder.messageBoxes.clear();
+    SendMessageW(Main(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(m_responder.messageBoxes.empty());
 }
 
 TEST_F(GenerateFromWindow, RefusalsShowTheirMessage) {
@@ -37,6 +55,10 @@ TEST_F(GenerateFromWindow, RefusalsShowTheirMessage) {
     } cases[] = {
         {u"", u"", u"Musisz podać nazwę folderu docelowego!"},
         {u"con", u"con", u"Nazwa „con” jest zarezerwowana przez system Windows. Podaj inną nazwę."},
+        // The longest name the program folder allows, with everything a
+        // replace needs beside it, is shorter than this.
+        {std::u16string(240, u'z'), std::u16string(240, u'z'),
+         u"Nazwa zestawu jest za długa dla folderu programu. Podaj krótszą nazwę."},
     };
     for (const auto& c : cases) {
         m_responder.messageBoxes.clear();
@@ -60,24 +82,22 @@ TEST_F(GenerateFromWindow, FailuresAreReportedNeverAsSuccess) {
     m_responder.PlanFileAnswer({kept, nullptr});
     Command(IDC_ASSIGN);
     std::filesystem::remove(NativePath(gone));
-    // A name whose folder is taken while the set is built, but whose
-    // descriptor, while it is built (its name 17 letters longer), no file
-    // system takes (255 at most).
-    const std::u16string name(240, u'z');
+    m_files.failCreate = true;
 
-    SetText(Item(IDC_SETNAME), name);
+    SetText(Item(IDC_SETNAME), u"Zestaw");
     Command(IDC_GENERATE);
 
     ExpectOneMessageBox(u"Nie udało się skopiować plików:\n" + gone +
-                            u"\n\nNie udało się zapisać pliku opisu zestawu:\n" + m_apps + name +
-                            u".xml\n\nZestaw nie został zapisany.",
+                            u"\n\nNie udało się zapisać pliku opisu zestawu:\n" + m_apps +
+                            u"Zestaw.xml\n\nZestaw nie został zapisany.",
                         u"Błąd", true);
+    EXPECT_EQ(Cell(2, 1), kept);
     // Nothing of the set is left, not even the sound that was copied.
     EXPECT_TRUE(std::filesystem::is_empty(NativePath(m_apps)));
 }
 
 TEST_F(GenerateFromWindow, ExistingSetIsNamedWithTheSanitizedName) {
-    WriteBytesTo(m_apps + u"Mój_zestaw_.xml", "an earlier set");
+    WriteBytesTo(m_apps + u"Mój_zestaw_.xml", kEarlierSet);
     SetText(Item(IDC_SETNAME), u"Mój zestaw!");
     m_responder.PlanMessageBoxAnswer(IDNO);
     Command(IDC_GENERATE);
@@ -90,7 +110,7 @@ TEST_F(GenerateFromWindow, ExistingSetIsNamedWithTheSanitizedName) {
     EXPECT_EQ(box.defaultButton, IDNO);
     EXPECT_EQ(box.owner, Main());
     EXPECT_EQ(WindowText(Item(IDC_SETNAME)), u"Mój_zestaw_");
-    EXPECT_EQ(ReadBytes(m_apps + u"Mój_zestaw_.xml"), "an earlier set");
+    EXPECT_EQ(ReadBytes(m_apps + u"Mój_zestaw_.xml"), kEarlierSet);
     EXPECT_FALSE(Exists(m_apps + u"Mój_zestaw_"));
 }
 

@@ -215,13 +215,24 @@ TEST_F(Preview, AWaveTurnsStopOffWhenItHasPlayed) {
     ExpectLastMenu(true, false);
 }
 
-TEST_F(Preview, ClosingTheWindowStopsThePreviewAndGenerateDoesNot) {
+TEST_F(Preview, GenerateStopsThePreviewBeforeTheSetIsSaved) {
+    // A sound played from a set is held open inside the folder that a save
+    // renames: the preview stops before anything is published.
     SetCell(0, m_mp3);
     Choose(0, L'o');
     m_sound.calls.clear();
     SetText(Item(IDC_SETNAME), u"zestaw");
     Command(IDC_GENERATE);
+    EXPECT_EQ(m_sound.calls, std::vector<std::string>{kMciClose});
+    m_sound.calls.clear();
+    DestroyWindow(Main());
     EXPECT_TRUE(m_sound.calls.empty());
+}
+
+TEST_F(Preview, ClosingTheWindowStopsThePreview) {
+    SetCell(0, m_mp3);
+    Choose(0, L'o');
+    m_sound.calls.clear();
     DestroyWindow(Main());
     EXPECT_EQ(m_sound.calls, std::vector<std::string>{kMciClose});
 }

@@ -190,15 +190,15 @@ TEST_F(SafeSets, AnOldSetTheRecycleBinRefusesStaysUnderItsAsideNamesAndIsNamed) 
     Generate(u"zestaw", IDYES);
 
     ASSERT_EQ(m_responder.messageBoxes.size(), 2u);
-    const std::u16string folderAside = m_apps + u"zestaw.tonvaro-stary";
-    const std::u16string descriptorAside = m_apps + u"zestaw.xml.tonvaro-stary";
+    const std::u16string aside = m_apps + u"zestaw (poprzedni zestaw)";
     EXPECT_EQ(m_responder.messageBoxes[1].text,
               std::u16string(kGenerated) +
                   u"\n\nPoprzedniego zestawu nie udało się przenieść do Kosza; pozostał w "
                   u"folderze programu jako:\n" +
-                  folderAside + u"\n" + descriptorAside);
+                  aside);
     EXPECT_TRUE(m_responder.messageBoxes[1].informationIcon);
-    EXPECT_EQ(ReadBytes(folderAside + u"\\a.wav"), TinyWav("a"));
+    EXPECT_EQ(ReadBytes(aside + u"\\zestaw\\a.wav"), TinyWav("a"));
+    EXPECT_TRUE(Exists(aside + u"\\zestaw.xml"));
     EXPECT_EQ(ReadBytes(m_apps + u"zestaw\\b.wav"), TinyWav("b"));
     EXPECT_FALSE(Exists(m_apps + u"zestaw\\a.wav"));
 }
@@ -215,9 +215,19 @@ std::u16string InRecycleBin(const std::u16string& original) {
         BackslashPath(std::filesystem::path(WindowsPathFromLinux(data))) + u"\\Trash\\";
     // The original's name after its temporary folder: unique to this test.
     const std::u16string tail = original.substr(original.find(u"tonvaro-test-"));
-    std::string wanted = ToUtf8(tail);
-    for (char& c : wanted) {
-        c = c == '\\' ? '/' : c;
+    // The trash keeps the path as a URI does: '/' between names, spaces and
+    // bytes beyond ASCII as %XX.
+    std::string wanted;
+    for (const char c : ToUtf8(tail)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            wanted += '/';
+        } else if (byte <= 0x20 || byte >= 0x7F || c == '%') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            wanted += {'%', kHex[byte >> 4], kHex[byte & 15]};
+        } else {
+            wanted += c;
+        }
     }
     std::error_code error;
     for (const auto& entry :
@@ -265,13 +275,14 @@ TEST_F(SafeSets, AReopenedSetIsReplacedWithItsUnchangedSoundsAndTheOldOneIsInThe
     if (std::getenv("XDG_DATA_HOME") == nullptr) {
         GTEST_SKIP() << "XDG_DATA_HOME is not set: the Recycle Bin is not looked into";
     }
-    const std::u16string oldFolder = InRecycleBin(m_apps + u"zestaw.tonvaro-stary");
-    const std::u16string oldDescriptorThere = InRecycleBin(m_apps + u"zestaw.xml.tonvaro-stary");
-    ASSERT_FALSE(oldFolder.empty());
-    ASSERT_FALSE(oldDescriptorThere.empty());
-    EXPECT_EQ(SnapshotFolder(oldFolder),
-              (FolderSnapshot{{u"a.wav", TinyWav("a")}, {u"b.mp3", TinyMp3("b")}}));
-    EXPECT_EQ(ReadBytes(oldDescriptorThere), oldDescriptor);
+    // One item, holding the old set under its own names: restored and
+    // moved out, it is the set exactly as it was.
+    const std::u16string oldSet = InRecycleBin(m_apps + u"zestaw (poprzedni zestaw)");
+    ASSERT_FALSE(oldSet.empty());
+    EXPECT_EQ(SnapshotFolder(oldSet), (FolderSnapshot{{u"zestaw\\", ""},
+                                                      {u"zestaw\\a.wav", TinyWav("a")},
+                                                      {u"zestaw\\b.mp3", TinyMp3("b")},
+                                                      {u"zestaw.xml", oldDescriptor}}));
 }
 
 TEST_F(SafeSets, GeneratingRightAfterLoadingGivesTheSameSetByteForByte) {

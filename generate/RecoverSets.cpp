@@ -1,0 +1,268 @@
+#include "generate/RecoverSets.h"
+
+#include <algorithm>
+
+#include "generate/SanitizeSetName.h"
+
+namespace {
+
+constexpr char16_t kJournalSuffix[] = u".tonvaro-zapis";
+constexpr char16_t kStagingDescriptorSuffix[] = u".xml.tonvaro-nowy";
+constexpr char16_t kStagingSuffix[] = u".tonvaro-nowy";
+constexpr char16_t kFinishedBefore[] = u"Dokończono zapisywanie zestawu „";
+constexpr char16_t kFinishedAfter[] = u"”.";
+constexpr char16_t kRestoredBefore[] = u"Przywrócono poprzedni zestaw „";
+constexpr char16_t kRestoredAfter[] = u"”, bo zapisywanie nowego zostało przerwane.";
+constexpr char16_t kKeptAside[] =
+    u"Poprzedniego zestawu nie udało się przenieść do Kosza; pozostał w folderze programu jako:";
+constexpr char16_t kLeftAlone[] =
+    u"Tonvaro nie rozpoznaje zawartości tych plików lub folderów pozostałych po przerwanym "
+    u"zapisywaniu zestawu, więc zostawia je bez zmian:";
+
+// A journal holds one decimal number and nothing else.
+constexpr std::uint64_t kMaxJournalBytes = 8;
+
+bool EndsWith(const std::u16string& text, const std::u16string& end) {
+    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+constexpr int kJournalForeign = -1;
+constexpr int kJournalUnwritten = -2;
+
+// The aside number a journal holds: 0 for a new set, 1 to the largest aside
+// number for a replace; kJournalUnwritten when its bytes never reached the
+// disk (nothing, or zeros: the run ended before the journal was flushed, so
+// no rename was made); kJournalForeign when it holds anything else.
+int ReadJournal(SystemOperations& system, const SetPaths& paths) {
+    std::string text;
+    if (system.KindOf(paths.journal) != PathKind::File ||
+        system.ReadInputFile(paths.journal, kMaxJournalBytes, text) != FileRead::Read) {
+        return kJournalForeign;
+    }
+    if (text.find_first_not_of('\0') == std::string::npos) {
+        return kJournalUnwritten;
+    }
+    if (text.size() > 3 || (text.size() > 1 && text[0] == '0')) {
+        return kJournalForeign;
+    }
+    int number = 0;
+    for (const char digit : text) {
+        if (digit < '0' || digit > '9') {
+            return kJournalForeign;
+        }
+        number = number * 10 + (digit - '0');
+    }
+    return number <= kMaxAsideNumber ? number : kJournalForeign;
+}
+
+void LeaveAlone(Recovery& recovery, const std::u16string& path) {
+    if (std::find(recovery.leftAlone.begin(), recovery.leftAlone.end(), path) ==
+        recovery.leftAlone.end()) {
+        recovery.leftAlone.push_back(path);
+    }
+}
+
+// A renaming of recovery, done only where the source is of the kind we left
+// there and the target is free.
+bool MoveIfThere(SystemOperations& system, const std::u16string& from, PathKind kind,
+                 const std::u16string& to) {
+    return system.KindOf(from) == kind && system.KindOf(to) == PathKind::None &&
+           system.RenameNoReplace(from, to);
+}
+
+// A new set whose staging was whole when the journal was written: the
+// renames are finished.
+void FinishNewSet(SystemOperations& system, const SetPaths& paths, Recovery& recovery) {
+    MoveIfThere(system, paths.stagingFolder, PathKind::Folder, paths.folder);
+    MoveIfThere(system, paths.stagingDescriptor, PathKind::File, paths.descriptor);
+    if (system.KindOf(paths.stagingFolder) != PathKind::None ||
+        system.KindOf(paths.stagingDescriptor) != PathKind::None ||
+        system.KindOf(paths.folder) != PathKind::Folder ||
+        system.KindOf(paths.descriptor) != PathKind::File) {
+        LeaveAlone(recovery, paths.journal);
+        return;
+    }
+    if (system.RemoveFile(paths.journal)) {
+        recovery.finished.push_back(paths.name);
+    }
+}
+
+// A replace cut short before the new descriptor took the set's name: the
+// new folder goes back to the staging, the old set comes back from the aside
+// folder, and the staging is removed.
+void RestoreOldSet(SystemOperations& system, const SetPaths& paths, const std::u16string& aside,
+                   Recovery& recovery) {
+    const PathKind asideKind = system.KindOf(aside);
+    if (asideKind != PathKind::None && asideKind != PathKind::Folder) {
+        LeaveAlone(recovery, aside);
+        return;
+    }
+    if (asideKind == PathKind::Folder) {
+        const std::u16string oldFolder = aside + u'\\' + paths.name;
+        const std::u16string oldDescriptor = oldFolder + u".xml";
+        // The set's folder is the new one only while the staging folder is
+        // gone: the staging folder is made before the journal is written.
+        if (system.KindOf(oldFolder) == PathKind::Folder &&
+            system.KindOf(paths.stagingFolder) == PathKind::None) {
+            MoveIfThere(system, paths.folder, PathKind::Folder, paths.stagingFolder);
+        }
+        MoveIfThere(system, oldFolder, PathKind::Folder, paths.folder);
+        MoveIfThere(system, oldDescriptor, PathKind::File, paths.descriptor);
+        if (!system.RemoveFolder(aside)) {
+            LeaveAlone(recovery, aside);
+            return;
+        }
+    }
+    std::u16string leftOver;
+    if (!ClearStaging(system, paths, leftOver)) {
+        LeaveAlone(recovery, leftOver);
+        return;
+    }
+    if (system.RemoveFile(paths.journal)) {
+        recovery.restored.push_back(paths.name);
+    }
+}
+
+// A replace whose new set took the set's name: the old set in the aside
+// folder goes to the Recycle Bin.
+void FinishReplace(SystemOperations& system, const SetPaths& paths, const std::u16string& aside,
+                   Recovery& recovery) {
+    if (system.KindOf(paths.descriptor) != PathKind::File ||
+        system.KindOf(paths.stagingFolder) != PathKind::None) {
+        LeaveAlone(recovery, paths.journal);
+        return;
+    }
+    switch (system.KindOf(aside)) {
+        case PathKind::None:
+            break;
+        case PathKind::Folder: {
+            std::u16string link;
+            if (!FindLink(system, aside, link) || !link.empty()) {
+                LeaveAlone(recovery, link.empty() ? aside : link);
+                return;
+            }
+            system.SendToRecycleBin({aside});
+            if (system.KindOf(aside) != PathKind::None) {
+                recovery.keptAside.push_back(aside);
+            }
+            break;
+        }
+        case PathKind::File:
+        case PathKind::Link:
+            LeaveAlone(recovery, aside);
+            return;
+    }
+    if (system.RemoveFile(paths.journal)) {
+        recovery.finished.push_back(paths.name);
+    }
+}
+
+std::u16string Lines(const std::u16string& heading, const std::vector<std::u16string>& lines) {
+    std::u16string text = heading;
+    for (const std::u16string& line : lines) {
+        text += u'\n' + line;
+    }
+    return text;
+}
+
+// The set name a name beside the program belongs to, when it is one of our
+// journal or staging names; empty otherwise.
+std::u16string SetNameOf(SystemOperations& system, const std::u16string& entry) {
+    std::u16string name;
+    for (const std::u16string suffix : {kJournalSuffix, kStagingDescriptorSuffix, kStagingSuffix}) {
+        if (EndsWith(entry, suffix)) {
+            name = entry.substr(0, entry.size() - suffix.size());
+            break;
+        }
+    }
+    // Only a name "Generuj" could have used: any other is not ours.
+    if (name.empty() || SanitizeSetName(name, system) != name || IsReservedDeviceName(name)) {
+        return {};
+    }
+    return name;
+}
+
+}  // namespace
+
+void RecoverSet(SystemOperations& system, const SetPaths& paths, Recovery& recovery) {
+    switch (system.KindOf(paths.journal)) {
+        case PathKind::None: {
+            // No journal: a run that stopped before its staging was whole.
+            // Nothing of it was ever published; the staging goes.
+            std::u16string leftOver;
+            if (!ClearStaging(system, paths, leftOver)) {
+                LeaveAlone(recovery, leftOver);
+            }
+            return;
+        }
+        case PathKind::File:
+            break;
+        case PathKind::Folder:
+        case PathKind::Link:
+            LeaveAlone(recovery, paths.journal);
+            return;
+    }
+    const int aside = ReadJournal(system, paths);
+    if (aside == kJournalUnwritten) {
+        // Nothing was renamed: as a run that stopped before its journal.
+        std::u16string leftOver;
+        if (!ClearStaging(system, paths, leftOver)) {
+            LeaveAlone(recovery, leftOver);
+        } else if (!system.RemoveFile(paths.journal)) {
+            LeaveAlone(recovery, paths.journal);
+        }
+    } else if (aside == kJournalForeign) {
+        LeaveAlone(recovery, paths.journal);
+    } else if (aside == 0) {
+        FinishNewSet(system, paths, recovery);
+    } else if (system.KindOf(paths.stagingDescriptor) != PathKind::None) {
+        RestoreOldSet(system, paths, AsideFolder(paths, aside), recovery);
+    } else {
+        FinishReplace(system, paths, AsideFolder(paths, aside), recovery);
+    }
+}
+
+Recovery RecoverSets(SystemOperations& system, const std::u16string& programDirectory) {
+    Recovery recovery;
+    // The folder without its last backslash, unless that is a drive's root.
+    std::u16string folder = programDirectory.empty() ? u"." : programDirectory;
+    if (folder.size() > 1 && folder.back() == u'\\' && folder[folder.size() - 2] != u':') {
+        folder.pop_back();
+    }
+    std::vector<FolderEntry> entries;
+    if (!system.FolderEntries(folder, entries)) {
+        return recovery;
+    }
+    std::vector<std::u16string> names;
+    for (const FolderEntry& entry : entries) {
+        const std::u16string name = SetNameOf(system, entry.name);
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) {
+            names.push_back(name);
+        }
+    }
+    for (const std::u16string& name : names) {
+        RecoverSet(system, SetPathsFor(programDirectory, name), recovery);
+    }
+    return recovery;
+}
+
+std::u16string RecoveryReport(const Recovery& recovery) {
+    std::u16string text;
+    const auto add = [&text](const std::u16string& part) {
+        text += (text.empty() ? u"" : u"\n\n") + part;
+    };
+    for (const std::u16string& name : recovery.finished) {
+        add(kFinishedBefore + name + kFinishedAfter);
+    }
+    for (const std::u16string& name : recovery.restored) {
+        add(kRestoredBefore + name + kRestoredAfter);
+    }
+    if (!recovery.keptAside.empty()) {
+        add(Lines(kKeptAside, recovery.keptAside));
+    }
+    return text;
+}
+
+std::u16string LeftAloneReport(const std::vector<std::u16string>& paths) {
+    return paths.empty() ? std::u16string() : Lines(kLeftAlone, paths);
+}
