@@ -59,6 +59,30 @@ constexpr ResizeEntry kResizeMap[] = {
     {-1, 0},
 };
 
+// Whether a message asks the window to do something: a button or any other
+// WM_COMMAND, a context menu, or a key or a click that a control passes on.
+bool IsCommand(UINT message, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+        case WM_CONTEXTMENU:
+            return true;
+        case WM_NOTIFY:
+            switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
+                case LVN_KEYDOWN:
+                case NM_RETURN:
+                case NM_CLICK:
+                case NM_DBLCLK:
+                case NM_RCLICK:
+                case NM_RDBLCLK:
+                    return true;
+                default:
+                    return false;
+            }
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 MainDialog::MainDialog(SystemOperations& system, ReadWindowsVersionFunction readVersion,
@@ -70,6 +94,15 @@ MainDialog::MainDialog(SystemOperations& system, ReadWindowsVersionFunction read
       m_sound(sound) {}
 
 bool MainDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    // One box at a time: while a message box, a question or a file dialog of
+    // ours is open, no command of the window runs, so that nothing changes or
+    // opens behind it. The modern file dialog has no owner and leaves this
+    // window enabled; commands are therefore stopped here, before any of them
+    // is told apart.
+    if (m_open > 0 && IsCommand(message, lParam)) {
+        result = 0;
+        return true;
+    }
     switch (message) {
         case WM_INITDIALOG:
             result = OnInitDialog();

@@ -82,7 +82,8 @@ private:
     // dropped instead of touching a window that is going away.
     bool m_ending = false;
     // Message boxes, questions and file dialogs of ours that are open: while
-    // one is, drops and closes are ignored, so that nothing changes behind it.
+    // one is, drops, closes and commands are ignored, so that nothing changes
+    // behind it.
     int m_open = 0;
     int m_previewRow = -1;  // the row whose value the preview plays
     // The window as it was at start or right after the last set generated

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <string>
+#include <tuple>
 
 #include "tests/support/SoundBytes.h"
 #include "tests/support/TempFolder.h"
@@ -212,5 +215,204 @@ TEST(OneBoxAtATime, WithNoBoxOpenTheSameDropAndCloseWork) {
     EXPECT_TRUE(session.run.closedByTest);
     EXPECT_EQ(result, 0);
 }
+
+// Every command of the window, sent while a box of ours is open: a button,
+// Delete in the list and the list's context menu. None of them may run behind
+// the box; with no box open each does what it always did.
+
+constexpr int kRow = 5;
+constexpr char16_t kRowValue[] = u"%beep%";
+constexpr char16_t kSetName[] = u"nowy";
+
+// What a command shows when it runs: the set beside the program and the box
+// that reports it, a file dialog, an emptied row, a menu.
+enum class Effect { SetWritten, FileDialog, RowCleared, Menu };
+
+// Commands are posted, as input arrives: a box's own loop then delivers them,
+// and a box that a wrongly run command opens is answered as any other.
+struct WindowCommand {
+    const char* name;
+    void (*post)(HWND main);
+    Effect effect;
+};
+
+void PostButton(HWND main, int id) {
+    PostMessageW(main, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(main, id)));
+}
+
+const WindowCommand kCommands[] = {
+    {"Generate", [](HWND main) { PostButton(main, IDC_GENERATE); }, Effect::SetWritten},
+    {"Assign", [](HWND main) { PostButton(main, IDC_ASSIGN); }, Effect::FileDialog},
+    {"Clear", [](HWND main) { PostButton(main, IDC_CLEAR); }, Effect::RowCleared},
+    // The key as the keyboard gives it to the list, which tells the window
+    // through LVN_KEYDOWN (scan code 0x53, an extended key).
+    {"DeleteKey",
+     [](HWND main) {
+         PostMessageW(GetDlgItem(main, IDC_EVENTS), WM_KEYDOWN, VK_DELETE, MAKELPARAM(1, 0x153));
+     },
+     Effect::RowCleared},
+    // From the keyboard (Shift+F10): the list passes it on to the window.
+    {"ContextMenu",
+     [](HWND main) {
+         const HWND list = GetDlgItem(main, IDC_EVENTS);
+         PostMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(-1, -1));
+     },
+     Effect::Menu},
+};
+
+// Counts the popup menus this thread starts to show. A menu shown behind a
+// box can be gone before the responder looks (closing the box ends it), but
+// every menu first tells its owner WM_INITMENUPOPUP.
+class MenuCounter {
+public:
+    MenuCounter() {
+        s_menus = 0;
+        m_hook = SetWindowsHookExW(WH_CALLWNDPROC, Hook, nullptr, GetCurrentThreadId());
+    }
+    ~MenuCounter() { UnhookWindowsHookEx(m_hook); }
+    MenuCounter(const MenuCounter&) = delete;
+    MenuCounter& operator=(const MenuCounter&) = delete;
+
+    int Menus() const { return s_menus; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HC_ACTION &&
+            reinterpret_cast<const CWPSTRUCT*>(lParam)->message == WM_INITMENUPOPUP) {
+            ++s_menus;
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline int s_menus = 0;
+    HHOOK m_hook = nullptr;
+};
+
+// A window with the selected row holding a value and a set name filled in,
+// so that each command, were it to run, would show.
+class OneBoxCommands : public MainDialogFixture {
+protected:
+    OneBoxCommands() {
+        SetCell(kRow, kRowValue);
+        SelectRow(kRow);
+        SetText(Item(IDC_SETNAME), kSetName);
+        SetSource(0);  // a file: "Ustaw..." opens the file dialog
+    }
+
+    bool Ran(Effect effect) {
+        switch (effect) {
+            case Effect::SetWritten:
+                return !std::filesystem::is_empty(NativePath(m_apps));
+            case Effect::FileDialog:
+                return !m_responder.fileDialogs.empty();
+            case Effect::RowCleared:
+                return Cell(kRow, 1) != kRowValue;
+            case Effect::Menu:
+                return m_menus.Menus() > 0;
+        }
+        return false;
+    }
+
+    MenuCounter m_menus;
+
+    // A command posted to the window or its list and not yet dispatched.
+    static bool CommandWaiting() {
+        MSG message;
+        for (const UINT kind : {UINT{WM_COMMAND}, UINT{WM_KEYDOWN}, UINT{WM_CONTEXTMENU}}) {
+            if (PeekMessageW(&message, nullptr, kind, kind, PM_NOREMOVE)) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+class OneBoxCommandWithNoBox : public OneBoxCommands, public testing::WithParamInterface<int> {};
+
+TEST_P(OneBoxCommandWithNoBox, Runs) {
+    const WindowCommand& command = kCommands[GetParam()];
+    command.post(Main());
+    Pump(50);
+    EXPECT_TRUE(Ran(command.effect));
+}
+
+INSTANTIATE_TEST_SUITE_P(OneBox, OneBoxCommandWithNoBox,
+                         testing::Range(0, static_cast<int>(std::size(kCommands))),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(kCommands[info.param].name);
+                         });
+
+// Each box of ours: how the test opens it (whileOpen runs once it shows, and
+// the box is answered right after) and how many message boxes and file
+// dialogs it is itself.
+struct OpenBox {
+    const char* name;
+    void (*open)(HWND main, PopupResponder& responder, std::function<void()> whileOpen);
+    size_t messageBoxes;
+    size_t fileDialogs;
+};
+
+const OpenBox kBoxes[] = {
+    {"Message",  // a drop beside the list is explained
+     [](HWND main, PopupResponder& responder, std::function<void()> whileOpen) {
+         responder.whileBoxOpen = [whileOpen](const PopupResponder::MessageBoxSeen&) {
+             whileOpen();
+         };
+         const HDROP drop = MakeDrop({5, 5}, {u"C:\\a.wav"});
+         SendMessageW(main, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+     },
+     1, 0},
+    {"Question",  // the row's value is work not saved: closing asks
+     [](HWND main, PopupResponder& responder, std::function<void()> whileOpen) {
+         responder.whileBoxOpen = [whileOpen](const PopupResponder::MessageBoxSeen&) {
+             whileOpen();
+         };
+         responder.PlanMessageBoxAnswer(IDNO);
+         SendMessageW(main, WM_CLOSE, 0, 0);
+     },
+     1, 0},
+    {"FileDialog",  // the modern one, which leaves the window enabled
+     [](HWND main, PopupResponder& responder, std::function<void()> whileOpen) {
+         responder.PlanFileAnswer({u"", whileOpen});  // then cancelled
+         Command(main, IDC_ASSIGN);
+     },
+     0, 1},
+};
+
+class OneBoxCommandBehindABox : public OneBoxCommands,
+                                public testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(OneBoxCommandBehindABox, IsIgnored) {
+    const OpenBox& box = kBoxes[std::get<0>(GetParam())];
+    const WindowCommand& command = kCommands[std::get<1>(GetParam())];
+    bool sent = false;
+    box.open(Main(), m_responder, [&] {
+        if (!sent) {
+            sent = true;
+            command.post(Main());
+        }
+    });
+
+    ASSERT_TRUE(sent) << "the box never showed";
+    // It arrived while the box was still open, and nothing of it shows.
+    EXPECT_FALSE(CommandWaiting());
+    EXPECT_EQ(Cell(kRow, 1), kRowValue);
+    EXPECT_TRUE(std::filesystem::is_empty(NativePath(m_apps))) << "a set was written";
+    EXPECT_EQ(m_responder.messageBoxes.size(), box.messageBoxes);
+    EXPECT_EQ(m_responder.fileDialogs.size(), box.fileDialogs);
+    EXPECT_EQ(m_menus.Menus(), 0) << "a menu was shown";
+    // The box itself ended as it always does: the window is still there.
+    EXPECT_TRUE(IsWindow(Main()));
+}
+
+INSTANTIATE_TEST_SUITE_P(OneBox, OneBoxCommandBehindABox,
+                         testing::Combine(testing::Range(0, static_cast<int>(std::size(kBoxes))),
+                                          testing::Range(0,
+                                                         static_cast<int>(std::size(kCommands)))),
+                         [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return std::string(kBoxes[std::get<0>(info.param)].name) + "_" +
+                                    kCommands[std::get<1>(info.param)].name;
+                         });
 
 }  // namespace
