@@ -62,6 +62,7 @@ public:
     std::vector<std::u16string> touched;     // every path handed to the system
     std::vector<std::u16string> wholeReads;  // files read whole
     std::vector<std::u16string> flushed;     // files flushed to disk
+    std::vector<std::u16string> recycled;    // paths handed to the Recycle Bin
 
     // Every operation as the real system does it again.
     void Reset() {
@@ -104,6 +105,7 @@ public:
     }
     bool SendToRecycleBin(const std::vector<std::u16string>& paths) override {
         touched.insert(touched.end(), paths.begin(), paths.end());
+        recycled.insert(recycled.end(), paths.begin(), paths.end());
         return Step() && !failRecycle && m_real.SendToRecycleBin(paths);
     }
     CopyResult CopySoundFile(const std::u16string& from, const std::u16string& to) override {

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "generate/LoadSet.h"
+#include "generate/Paths.h"
+#include "generate/PublishSet.h"
+#include "generate/RecoverSets.h"
+#include "tests/support/FolderSnapshot.h"
+#include "tests/support/Links.h"
+#include "tests/support/ProgramFolderTest.h"
+#include "tests/support/SoundBytes.h"
+#include "xml/Utf8.h"
+
+namespace {
+
+constexpr char16_t kLinkText[] =
+    u"To miejsce jest dowiązaniem do innego folderu lub pliku; Tonvaro niczego przez nie nie "
+    u"zapisuje, nie przenosi ani nie usuwa:\n";
+constexpr char16_t kNotSoundsText[] = u"Te pliki nie są dźwiękami MP3 ani WAV:\n";
+
+// What stands beside the program; natively the stand-in Recycle Bin is a
+// folder there too, and is left out.
+FolderSnapshot Beside(const std::u16string& apps) {
+    return SnapshotWithout(SnapshotFolder(apps), {u"Kosz"});
+}
+
+// A window that does something while its replace question is open, as
+// another program may.
+class ActingWindow : public RecordingWindow {
+public:
+    std::function<void()> whileAsking;
+    bool AskYesNo(const std::u16string& text, const std::u16string& caption) override {
+        if (whileAsking) {
+            whileAsking();
+        }
+        return RecordingWindow::AskYesNo(text, caption);
+    }
+};
+
+// The set "Zestaw" beside the program, with two sounds, and the window
+// holding it as loading it gives.
+class TransactionEdgesTest : public ProgramFolderTest {
+protected:
+    void MakeOldSet() {
+        m_window.rows[0] = Sound(u"a.wav", TinyWav("a"));
+        m_window.rows[1] = Sound(u"b.mp3", TinyMp3("b"));
+        ASSERT_TRUE(Generate(u"Zestaw"));
+        m_window.answer = true;
+    }
+
+    // A folder elsewhere that a link points to, with a file of the user's.
+    std::u16string Elsewhere() {
+        const std::u16string folder = m_temp.Path() + u"\\Elsewhere";
+        WriteBytesTo(folder + u"\\thesis.docx", "years of work");
+        return folder;
+    }
+};
+
+TEST_F(TransactionEdgesTest, NothingIsFollowedThroughALinkUnderOurNamesOrInsideASet) {
+    const SetPaths paths = SetPathsFor(m_apps, u"Zestaw");
+    const struct {
+        const char* where;
+        std::u16string link;
+        bool oldSet;  // a set of that name stands beside the program
+    } cases[] = {
+        {"the staging folder", paths.stagingFolder, false},
+        {"the staging descriptor", paths.stagingDescriptor, false},
+        {"the journal", paths.journal, false},
+        {"the set's folder", paths.folder, false},
+        {"the set's descriptor", paths.descriptor, false},
+        {"inside the set being replaced", paths.folder + u"\\podfolder", true},
+        {"deep inside the set being replaced", paths.folder + u"\\x\\y\\podfolder", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        TempFolder temp;
+        m_apps = temp.Path() + u"\\Apps\\";
+        m_system.SetProgramPath(m_apps + u"maker.exe");
+        WriteBytesTo(m_apps + u"maker.exe", "MZ");
+        m_window.rows.assign(kEventCount, u"");
+        if (c.oldSet) {
+            MakeOldSet();
+        }
+        m_window.rows[2] = Sound(u"c.wav", TinyWav("c"));
+        const std::u16string target = temp.Path() + u"\\Elsewhere";
+        WriteBytesTo(target + u"\\thesis.docx", "years of work");
+        const std::u16string link =
+            SetPathsFor(m_apps, u"Zestaw").folder + c.link.substr(paths.folder.size());
+        std::filesystem::create_directories(NativePath(FolderOf(link)));
+        ASSERT_TRUE(MakeLink(link, target));
+        const FolderSnapshot before = Beside(m_apps);
+        FailingSystem watching(m_system);
+        m_window.answer = true;
+
+        EXPECT_FALSE(Generate(u"Zestaw", watching));
+
+        const std::u16string text = OnlyMessage().text;
+        EXPECT_NE(text.find(link), std::u16string::npos) << ToUtf8(text);
+        EXPECT_EQ(OnlyMessage().icon, MessageIcon::Error);
+        EXPECT_EQ(ReadBytes(target + u"\\thesis.docx"), "years of work");
+        EXPECT_TRUE(watching.recycled.empty());
+        EXPECT_EQ(watching.renames, 0);
+        EXPECT_TRUE(watching.removed.empty());
+        EXPECT_EQ(Beside(m_apps), before);
+        // The start of the program leaves a link of ours alone too, and names it.
+        if (!c.oldSet && c.link != paths.folder && c.link != paths.descriptor) {
+            const Recovery recovery = RecoverSets(watching, m_apps);
+            EXPECT_EQ(recovery.leftAlone, std::vector<std::u16string>{link});
+            EXPECT_EQ(ReadBytes(target + u"\\thesis.docx"), "years of work");
+        }
+    }
+}
+
+TEST_F(TransactionEdgesTest, ALinkUnderTheAsideNameIsPassedOverForTheNextNumber) {
+    MakeOldSet();
+    const std::u16string target = Elsewhere();
+    ASSERT_TRUE(MakeLink(m_apps + u"Zestaw (poprzedni zestaw)", target));
+    m_window.rows[1] = Sound(u"c.wav", TinyWav("c"));
+    FailingSystem failing(m_system);
+    failing.failRecycle = true;
+
+    EXPECT_TRUE(Generate(u"Zestaw", failing));
+
+    EXPECT_EQ(OnlyMessage().text,
+              std::u16string(kGeneratedText) +
+                  u"\n\nPoprzedniego zestawu nie udało się przenieść do Kosza; pozostał w "
+                  u"folderze programu jako:\n" +
+                  m_apps + u"Zestaw (poprzedni zestaw 2)");
+    EXPECT_TRUE(Exists(m_apps + u"Zestaw (poprzedni zestaw 2)\\Zestaw\\a.wav"));
+    EXPECT_EQ(ReadBytes(target + u"\\thesis.docx"), "years of work");
+}
+
+TEST_F(TransactionEdgesTest, AnOldSetRestoredByTheUserIsNeverTouchedAndTheNextNumberIsUsed) {
+    MakeOldSet();
+    // An earlier replaced set, restored from the Recycle Bin and left there.
+    const std::u16string restored = m_apps + u"Zestaw (poprzedni zestaw)";
+    WriteBytesTo(restored + u"\\Zestaw.xml", "the user's");
+    WriteBytesTo(restored + u"\\Zestaw\\x.wav", TinyWav("x"));
+    const FolderSnapshot restoredBefore = SnapshotFolder(restored);
+    const FolderSnapshot oldSet = SnapshotPart(Beside(m_apps), u"Zestaw");
+    m_window.rows[1] = Sound(u"c.wav", TinyWav("c"));
+    // Ended just before the old set goes to the Recycle Bin, then started.
+    FailingSystem crashing(m_system);
+    crashing.crashAtStep = 9;
+
+    Generate(u"Zestaw", crashing);
+    ASSERT_TRUE(crashing.crashed);
+    const std::u16string second = m_apps + u"Zestaw (poprzedni zestaw 2)";
+    ASSERT_EQ(SnapshotPart(SnapshotFolder(second), u"Zestaw"), oldSet);
+    FailingSystem watching(m_system);
+    const Recovery recovery = RecoverSets(watching, m_apps);
+
+    EXPECT_EQ(RecoveryReport(recovery), u"Dokończono zapisywanie zestawu „Zestaw”.");
+    EXPECT_EQ(watching.recycled, std::vector<std::u16string>{second});
+    EXPECT_FALSE(Exists(second));
+    EXPECT_EQ(SnapshotFolder(restored), restoredBefore);
+}
+
+TEST_F(TransactionEdgesTest, WhatAStagingNameHoldsThatNoRunLeavesIsNamedAndKept) {
+    const SetPaths paths = SetPathsFor(m_apps, u"Zestaw");
+    const struct {
+        const char* what;
+        std::u16string planted;  // a file written there
+        std::u16string named;    // what the message names
+    } cases[] = {
+        {"a folder where the staging descriptor goes", paths.stagingDescriptor + u"\\inside.txt",
+         paths.stagingDescriptor},
+        {"a folder inside the staging folder", paths.stagingFolder + u"\\sub\\inside.txt",
+         paths.stagingFolder},
+        {"a journal that is a folder", paths.journal + u"\\inside.txt", paths.journal},
+        {"a journal of someone else's", paths.journal, paths.journal},
+    };
+    m_window.rows[0] = Sound(u"a.wav", TinyWav("a"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(NativePath(m_apps + u"Zestaw.xml.tonvaro-nowy"));
+        std::filesystem::remove_all(NativePath(paths.stagingFolder));
+        std::filesystem::remove_all(NativePath(paths.journal));
+        WriteBytesTo(c.planted, "the user's own");
+        const FolderSnapshot before = Beside(m_apps);
+
+        EXPECT_FALSE(Generate(u"Zestaw"));
+
+        EXPECT_EQ(OnlyMessage().text, kLeftAloneText + c.named + kNotSavedLine);
+        EXPECT_EQ(Beside(m_apps), before);
+        const Recovery recovery = RecoverSets(m_system, m_apps);
+        EXPECT_EQ(recovery.leftAlone, std::vector<std::u16string>{c.named});
+        EXPECT_EQ(RecoveryReport(recovery), u"");
+        EXPECT_EQ(Beside(m_apps), before);
+    }
+}
+
+TEST_F(TransactionEdgesTest, ACopyOfAReadOnlySourceIsPlainAndAFailedRunLeavesNothing) {
+    const std::u16string fromCd = Sound(u"cd.wav", TinyWav("from a CD"));
+    std::filesystem::permissions(NativePath(fromCd), std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::group_read |
+                                                         std::filesystem::perms::others_read);
+    m_window.rows[0] = fromCd;
+    m_window.rows[1] = Sound(u"b.wav", TinyWav("b"));
+    FailingSystem failing(m_system);
+    failing.failCopyAt = 2;
+
+    EXPECT_FALSE(Generate(u"Zestaw", failing));
+    EXPECT_TRUE(Beside(m_apps).size() == 1) << "only the program is left";
+
+    EXPECT_TRUE(Generate(u"Zestaw"));
+    EXPECT_EQ(OnlyMessage().text, kGeneratedText);
+    const auto permissions =
+        std::filesystem::status(NativePath(m_apps + u"Zestaw\\cd.wav")).permissions();
+    EXPECT_NE(permissions & std::filesystem::perms::owner_write, std::filesystem::perms::none);
+}
+
+TEST_F(TransactionEdgesTest, ASoundSwappedWhileTheQuestionIsOpenIsCaughtInTheCopy) {
+    MakeOldSet();
+    const FolderSnapshot before = Beside(m_apps);
+    const std::u16string swapped = Sound(u"c.wav", TinyWav("c"));
+    ActingWindow window;
+    window.rows = m_window.rows;
+    window.rows[2] = swapped;
+    window.fields[kSetNameField] = u"Zestaw";
+    window.answer = true;
+    window.whileAsking = [&] { WriteBytesTo(swapped, "not a sound any more"); };
+
+    EXPECT_FALSE(GenerateSet(window, m_system));
+
+    ASSERT_EQ(window.questions.size(), 1u);
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].text,
+              u"Nie udało się zastąpić zestawu „Zestaw”. Poprzedni zestaw pozostał bez "
+              u"zmian.\n\n" +
+                  (kNotSoundsText + swapped));
+    EXPECT_EQ(Beside(m_apps), before);
+}
+
+TEST_F(TransactionEdgesTest, NamesTooLongForThePathLimitAreRefusedBeforeAnything) {
+    // The longest name that fits leaves room for the old set's folder inside
+    // the last numbered aside folder: P + name + " (poprzedni zestaw 100)\"
+    // + name, at most 247 code units as every folder path.
+    const size_t fits = (247 - m_apps.size() - 24) / 2;
+    m_window.rows[0] = Sound(u"a.wav", TinyWav("a"));
+    EXPECT_TRUE(Generate(std::u16string(fits, u'n')));
+    EXPECT_EQ(OnlyMessage().text, kGeneratedText);
+    EXPECT_FALSE(Generate(std::u16string(fits + 1, u'n')));
+    EXPECT_EQ(OnlyMessage().text,
+              u"Nazwa zestawu jest za długa dla folderu programu. Podaj krótszą nazwę.");
+    EXPECT_FALSE(Exists(m_apps + std::u16string(fits + 1, u'n') + u".tonvaro-nowy"));
+}
+
+}  // namespace
