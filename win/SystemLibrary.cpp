@@ -40,12 +40,36 @@ std::wstring SystemFolder() {
 
 }  // namespace
 
+LibraryLoader SystemLibraryLoader() {
+    // The loader update that brought the search flags brought AddDllDirectory
+    // with them.
+    return {Kernel<FARPROC>("AddDllDirectory") != nullptr, LoadLibraryExW};
+}
+
 HMODULE LoadSystemLibrary(const wchar_t* name) {
+    return LoadSystemLibrary(name, SystemLibraryLoader());
+}
+
+HMODULE LoadSystemLibrary(const wchar_t* name, const LibraryLoader& loader) {
+    // A bare name goes to the loader only together with the flag that keeps
+    // its search in the system folder; otherwise the name is a full path
+    // there. A loader that does not know the flag is never asked to use it:
+    // were the flag ignored, the bare name would be looked for beside the
+    // program first.
+    if (loader.knowsSearchFlags) {
+        if (const HMODULE library = loader.load(name, nullptr, kSearchSystem32)) {
+            return library;
+        }
+        // A loader that refuses the flag all the same gets the full path.
+        if (GetLastError() != ERROR_INVALID_PARAMETER) {
+            return nullptr;
+        }
+    }
     const std::wstring folder = SystemFolder();
     if (folder.empty()) {
         return nullptr;
     }
-    return LoadLibraryExW((folder + name).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    return loader.load((folder + name).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
 void RestrictLibrarySearch() {
