@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "generate/Paths.h"
+#include "win/Elevation.h"
 #include "win/SystemLibrary.h"
 
 namespace {
@@ -81,6 +82,15 @@ void FinishDrop(HDROP drop) {
 }
 
 MessageFilterFunction SystemMessageFilter() {
+    // The filter is opened for an elevated program only, and this is the one
+    // place that hands it out. The system keeps messages from programs of a
+    // lower integrity level away from an elevated one, Explorer's drops
+    // included; a program that is not elevated gets Explorer's drops as they
+    // are, and opening its filter would only let less trusted programs (a
+    // sandboxed browser, say) send it drops and data.
+    if (!RunsElevated()) {
+        return nullptr;
+    }
     // Windows 7 and later have it; the program is not tied to it.
     return reinterpret_cast<MessageFilterFunction>(reinterpret_cast<void (*)()>(
         GetProcAddress(GetModuleHandleW(L"user32.dll"), "ChangeWindowMessageFilterEx")));

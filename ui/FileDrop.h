@@ -34,7 +34,8 @@ void FinishDrop(HDROP drop);
 
 // Lets drops reach the window: accepts files, and lets the drop messages
 // through to a program running elevated where the system can filter them.
-// filter is ChangeWindowMessageFilterEx, null where the system lacks it.
+// filter is ChangeWindowMessageFilterEx; SystemMessageFilter gives null where
+// the system lacks it or the program does not run elevated.
 using MessageFilterFunction = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
 MessageFilterFunction SystemMessageFilter();
 void AcceptDrops(HWND window, MessageFilterFunction filter = SystemMessageFilter());

@@ -131,9 +131,8 @@ TEST_F(Drop, DropsFromLessTrustedProgramsAreLetThroughTheMessageFilter) {
     const std::vector<FilterCall> expected = {
         {Main(), WM_DROPFILES, 1}, {Main(), WM_COPYDATA, 1}, {Main(), 0x0049, 1}};
     EXPECT_EQ(g_filterCalls, expected);
-    // The system's own filter is the one the window uses where it exists.
-    EXPECT_NE(SystemMessageFilter(), nullptr);
-    // Without one (before Windows 7) only the style is set.
+    // Without one (before Windows 7, or not elevated: see DropFilterTest.cpp)
+    // only the style is set.
     g_filterCalls.clear();
     AcceptDrops(Main(), nullptr);
     EXPECT_TRUE(g_filterCalls.empty());

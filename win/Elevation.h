@@ -1,0 +1,5 @@
+#pragma once
+
+// Whether this process runs elevated (as an administrator past the consent
+// prompt). False where the system cannot tell: Windows XP has no elevation.
+bool RunsElevated();
