@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <set>
 
 #include "tests/support/PeImports.h"
@@ -78,6 +79,25 @@ TEST(ProgramStart, ProgramRegistersTheControlClassesAndImportsOnlyWindowsOwnLibr
         }
         // Without it the list-view class is missing on Windows XP.
         EXPECT_TRUE(registers);
+    }
+}
+
+// Windows 10 and later load the libraries of the import table from the
+// system folder only; Windows XP reads a 32-bit load configuration only when
+// it is 64 bytes long, and loaders take the directory's size and the
+// structure's own as one.
+TEST(ProgramStart, ProgramsLoadTheirImportsFromTheSystemFolderOnly) {
+    for (const std::string& program : Programs()) {
+        SCOPED_TRACE(program);
+        const std::wstring path = WindowsPathFromLinux(program.c_str());
+        const std::optional<PeLoadConfiguration> configuration =
+            ReadPeLoadConfiguration(ReadBytes(std::u16string(path.begin(), path.end())));
+        ASSERT_TRUE(configuration.has_value());
+        EXPECT_EQ(configuration->dependentLoadFlags, 0x0800);  // LOAD_LIBRARY_SEARCH_SYSTEM32
+        EXPECT_EQ(configuration->directorySize, configuration->size);
+        if (!configuration->wide) {
+            EXPECT_EQ(configuration->size, 64u);
+        }
     }
 }
 
