@@ -505,4 +505,113 @@ TEST_F(SafeSets, APreviewReadsOnlyWhatItNeeds) {
     }
 }
 
+TEST_F(SafeSets, OnlyASetIsEverReplaced) {
+    // Whatever stands under the name that a set would not leave there is
+    // named; nothing is written, moved or recycled, whatever the answer.
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::u16string, std::string>> files;
+    } cases[] = {
+        {"a folder of the user's", {{u"Moje\\ważne.txt", "mine"}}},
+        {"an unrelated descriptor", {{u"Moje.xml", "<?xml version=\"1.0\"?>\n<config/>\n"}}},
+        {"a folder and a descriptor the reader refuses",
+         {{u"Moje\\a.wav", TinyWav("a")}, {u"Moje.xml", "a set, once"}}},
+        {"a file where the folder goes", {{u"Moje", "mine"}}},
+        {"a folder where the descriptor goes", {{u"Moje.xml\\ważne.txt", "mine"}}},
+    };
+    SetCell(0, Sound(u"a.wav", TinyWav("new")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(NativePath(m_apps + u"Moje"));
+        std::filesystem::remove_all(NativePath(m_apps + u"Moje.xml"));
+        for (const auto& [path, bytes] : c.files) {
+            WriteBytesTo(m_apps + path, bytes);
+        }
+        const FolderSnapshot before = SnapshotFolder(m_apps);
+        m_files.recycled.clear();
+
+        Generate(u"Moje", IDYES);
+
+        EXPECT_EQ(MessageTexts(), std::vector<std::u16string>{
+                                      u"W folderze programu jest już plik lub folder „Moje”, "
+                                      u"który nie jest zestawem dźwięków. Podaj inną nazwę."});
+        EXPECT_EQ(SnapshotFolder(m_apps), before);
+        EXPECT_TRUE(m_files.recycled.empty());
+        m_responder.messageBoxes.clear();
+    }
+}
+
+TEST_F(SafeSets, RowsShowTheSavedSetEvenWhenAReplaceRenamedASound) {
+    SetCell(0, Sound(u"stary\\a.wav", TinyWav("old")));
+    Generate(u"zestaw");
+    ASSERT_EQ(Cell(0, 1), m_apps + u"zestaw\\a.wav");
+    // A new sound of the same name takes the first row; the old one moves
+    // down and must be renamed in the new set.
+    SetCell(5, Cell(0, 1));
+    SetCell(0, Sound(u"nowy\\a.wav", TinyWav("new")));
+
+    Generate(u"zestaw", IDYES);
+
+    ASSERT_EQ(MessageTexts(),
+              (std::vector<std::u16string>{ReplaceQuestion(u"zestaw"), kGenerated}));
+    EXPECT_EQ(Cell(0, 1), m_apps + u"zestaw\\a.wav");
+    EXPECT_EQ(Cell(5, 1), m_apps + u"zestaw\\a_2.wav");
+    EXPECT_EQ(ReadBytes(Cell(0, 1)), TinyWav("new"));
+    EXPECT_EQ(ReadBytes(Cell(5, 1)), TinyWav("old"));
+    // Saved again as it is, the set stays exactly the same.
+    const FolderSnapshot saved = SnapshotFolder(m_apps);
+    Generate(u"zestaw", IDYES);
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::u16string>{ReplaceQuestion(u"zestaw"), kGenerated}));
+    EXPECT_EQ(SnapshotFolder(m_apps), saved);
+    EXPECT_FALSE(AsksBeforeClosing());
+}
+
+TEST_F(SafeSets, ASoundSwappedWhileTheQuestionIsOpenNeverGoesIntoTheSet) {
+    SetCell(0, Sound(u"a.wav", TinyWav("a")));
+    Generate(u"zestaw");
+    const std::u16string swapped = Sound(u"c.wav", TinyWav("c"));
+    SetCell(2, swapped);
+    const FolderSnapshot before = SnapshotFolder(m_apps);
+    const std::vector<std::u16string> shown = Shown();
+    m_responder.whileBoxOpen = [&](const PopupResponder::MessageBoxSeen& box) {
+        if (box.text == ReplaceQuestion(u"zestaw")) {
+            WriteBytesTo(swapped, "not a sound any more");
+        }
+    };
+
+    Generate(u"zestaw", IDYES);
+
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::u16string>{
+                  ReplaceQuestion(u"zestaw"),
+                  u"Nie udało się zastąpić zestawu „zestaw”. Poprzedni zestaw pozostał bez "
+                  u"zmian.\n\nTe pliki nie są dźwiękami MP3 ani WAV:\n" +
+                      swapped}));
+    EXPECT_EQ(SnapshotFolder(m_apps), before);
+    EXPECT_EQ(Shown(), shown);
+    EXPECT_TRUE(AsksBeforeClosing());
+}
+
+TEST_F(SafeSets, AReadOnlySourceGivesAPlainCopyAndAFailedRunLeavesNothing) {
+    const std::u16string fromCd = Sound(u"cd.wav", TinyWav("from a CD"));
+    ASSERT_TRUE(SetFileAttributesW(reinterpret_cast<const wchar_t*>(fromCd.c_str()),
+                                   FILE_ATTRIBUTE_READONLY));
+    SetCell(0, fromCd);
+    SetCell(1, Sound(u"b.wav", TinyWav("b")));
+    m_files.failCopyAt = 2;
+
+    Generate(u"zestaw");
+
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_TRUE(SnapshotFolder(m_apps).empty());
+    m_files.Reset();
+    Generate(u"zestaw");
+    EXPECT_EQ(MessageTexts(), std::vector<std::u16string>{kGenerated});
+    const DWORD copy =
+        GetFileAttributesW(reinterpret_cast<const wchar_t*>((m_apps + u"zestaw\\cd.wav").c_str()));
+    ASSERT_NE(copy, INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(copy & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
 }  // namespace
