@@ -332,6 +332,11 @@ bool GenerateSet(WindowOperations& window, SystemOperations& system) {
         replace ? ReplaceSet(system, paths) : PublishNewSet(system, paths);
     if (published.failed != PublishStep::Done) {
         const std::u16string cause = CauseOf(published.failed, paths);
+        if (!published.restored && !replace) {
+            // What stays is finished by the next start, as after a crash.
+            window.ShowMessage(cause + u"\n\n" + kNotSaved, kErrorCaption, MessageIcon::Error);
+            return false;
+        }
         if (!published.restored) {
             // The old set could not be put back: the user learns where it is,
             // and the next start tries again.

@@ -245,9 +245,14 @@ PublishResult PublishNewSet(SystemOperations& system, const SetPaths& paths) {
         result.failed = PublishStep::Folder;
     } else if (!RenameInto(system, paths.stagingDescriptor, paths.descriptor, done)) {
         result.failed = PublishStep::Descriptor;
-        Undo(system, done);
+        result.restored = Undo(system, done);
     }
-    system.RemoveFile(paths.journal);
+    // A folder that could not go back to its staging name keeps the journal,
+    // so that the next start finishes the set instead of leaving a folder
+    // without its descriptor.
+    if (result.restored) {
+        system.RemoveFile(paths.journal);
+    }
     return result;
 }
 

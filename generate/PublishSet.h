@@ -71,8 +71,9 @@ struct PublishResult {
     // Done when the new set is in place; otherwise the step that failed, and
     // everything is as it was before publishing, the staging included.
     PublishStep failed = PublishStep::Done;
-    // For a replace: false when the old set could not be put back under its
-    // own names after a failure (it is then in the aside folder).
+    // False when a failure could not be undone: a replace's old set is then
+    // in the aside folder, a new set's folder under the set's name. The
+    // journal and the staging stay for the next start to finish or undo.
     bool restored = true;
     // The aside folder when it is still beside the program: after a failure
     // that could not restore the old set, or after a success when the
