@@ -1,5 +1,7 @@
 #include "sound/SoundContent.h"
 
+#include <algorithm>
+
 namespace {
 
 // Reads exact pieces of the file and keeps count: a piece that lies beyond
@@ -210,6 +212,14 @@ SoundKind IdentifyMpeg(LimitedReader& file, std::string_view start) {
                : SoundKind::NotSound;
 }
 
+std::uint32_t Little32(const std::string& bytes, size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    }
+    return value;
+}
+
 }  // namespace
 
 std::size_t MpegFrameLength(std::uint32_t header) {
@@ -244,4 +254,26 @@ SoundKind IdentifySound(SoundBytes& bytes) {
 SoundKind IdentifySound(std::string_view wholeFile) {
     MemoryBytes bytes(wholeFile);
     return IdentifySound(bytes);
+}
+
+std::uint32_t WaveDurationMs(const std::string& wave) {
+    std::uint32_t bytesPerSecond = 0;
+    std::uint32_t dataSize = 0;
+    for (size_t at = 12; at + 8 <= wave.size();) {
+        const size_t size = Little32(wave, at + 4);
+        if (wave.compare(at, 4, "fmt ") == 0 && size >= 16 && at + 20 <= wave.size()) {
+            bytesPerSecond = Little32(wave, at + 16);
+        } else if (wave.compare(at, 4, "data") == 0) {
+            dataSize = static_cast<std::uint32_t>(std::min(size, wave.size() - at - 8));
+        }
+        const size_t step = 8 + size + (size & 1);  // chunks are padded to even sizes
+        if (step > wave.size() - at) {
+            break;
+        }
+        at += step;
+    }
+    if (bytesPerSecond == 0) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(std::uint64_t{dataSize} * 1000 / bytesPerSecond);
 }

@@ -39,3 +39,7 @@ SoundKind IdentifySound(std::string_view wholeFile);
 // (its four bytes, the first in the high byte), or 0 when it is not a valid
 // header or its bit rate is free format.
 std::size_t MpegFrameLength(std::uint32_t header);
+
+// How long a RIFF/WAVE file plays, from its format and data chunks; 0 when
+// the file does not say.
+std::uint32_t WaveDurationMs(const std::string& wave);

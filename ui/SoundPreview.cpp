@@ -28,37 +28,7 @@ constexpr SystemSound kSystemSounds[] = {
     {u"%info%", MB_ICONASTERISK},
 };
 
-std::uint32_t Little32(const std::string& bytes, size_t at) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) {
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
-    }
-    return value;
-}
-
 }  // namespace
-
-DWORD WaveDurationMs(const std::string& wave) {
-    std::uint32_t bytesPerSecond = 0;
-    std::uint32_t dataSize = 0;
-    for (size_t at = 12; at + 8 <= wave.size();) {
-        const size_t size = Little32(wave, at + 4);
-        if (wave.compare(at, 4, "fmt ") == 0 && size >= 16 && at + 20 <= wave.size()) {
-            bytesPerSecond = Little32(wave, at + 16);
-        } else if (wave.compare(at, 4, "data") == 0) {
-            dataSize = static_cast<std::uint32_t>(std::min(size, wave.size() - at - 8));
-        }
-        const size_t step = 8 + size + (size & 1);  // chunks are padded to even sizes
-        if (step > wave.size() - at) {
-            break;
-        }
-        at += step;
-    }
-    if (bytesPerSecond == 0) {
-        return 0;
-    }
-    return static_cast<DWORD>(std::uint64_t{dataSize} * 1000 / bytesPerSecond);
-}
 
 std::u16string SoundPreview::Play(const std::u16string& value) {
     Stop();

@@ -51,7 +51,3 @@ private:
     bool m_mciOpen = false;
     UINT m_mciDevice = 0;
 };
-
-// How long a RIFF/WAVE file plays, from its format and data chunks; 0 when
-// the file does not say.
-DWORD WaveDurationMs(const std::string& wave);
