@@ -66,29 +66,43 @@ std::uint32_t BigEndian32(std::string_view bytes, std::size_t at) {
 constexpr std::uint32_t kPcm = 1;
 constexpr std::uint32_t kFloat = 3;
 
+// What the reader learnt of a file: its kind and, for a WAV, the bytes of
+// samples it holds and the rate its format plays them at.
+struct SoundFacts {
+    SoundKind kind = SoundKind::NotSound;
+    std::uint64_t waveData = 0;
+    std::uint32_t bytesPerSecond = 0;
+};
+
 // The chunks after "RIFF", size, "WAVE", each an id, a little-endian size and
 // that many bytes, padded to an even length. Other chunks (LIST, JUNK, fact)
 // may come before "fmt ", which must come before "data", as players read
-// them. The data chunk must hold one block of samples at least; it may claim
-// more than the file holds (a file cut short still plays as far as it goes);
-// any other chunk that does ends the walk.
-SoundKind IdentifyWave(LimitedReader& file) {
+// them; the walk ends at the data chunk. The data chunk must hold one block
+// of samples at least; it may claim more than the file holds (a file cut
+// short still plays as far as it goes); any other chunk that does ends the
+// walk.
+SoundFacts IdentifyWave(LimitedReader& file) {
+    SoundFacts wave;
     std::uint64_t offset = 12;
     bool haveFormat = false;
-    std::uint32_t blockAlign = 0;
+    std::uint64_t blockAlign = 0;
     std::string chunk;
     while (file.Read(offset, 8, chunk)) {
         const std::string_view id = std::string_view(chunk).substr(0, 4);
-        const std::uint32_t size = LittleEndian32(chunk, 4);
+        const std::uint64_t size = LittleEndian32(chunk, 4);
         const std::uint64_t body = offset + 8;
+        const std::uint64_t held = file.Size() - body;  // the header was read: body <= Size()
         if (id == "data") {
             // At least one whole block of samples, as far as the file goes.
-            const std::uint64_t held = file.Size() - body;
-            return haveFormat && size >= blockAlign && held >= blockAlign ? SoundKind::Wave
-                                                                          : SoundKind::NotSound;
+            const std::uint64_t samples = std::min(size, held);
+            if (haveFormat && samples >= blockAlign) {
+                wave.kind = SoundKind::Wave;
+                wave.waveData = samples;
+            }
+            return wave;
         }
-        if (size > file.Size() - body) {
-            return SoundKind::NotSound;
+        if (size > held) {
+            return wave;
         }
         if (id == "fmt ") {
             // WAVEFORMAT: format tag, channels, samples per second, average
@@ -96,23 +110,29 @@ SoundKind IdentifyWave(LimitedReader& file) {
             // tags than PCM and float are left to the player's codecs.
             std::string format;
             if (size < 16 || !file.Read(body, 16, format)) {
-                return SoundKind::NotSound;
+                return wave;
             }
             const std::uint32_t tag = LittleEndian16(format, 0);
             const std::uint32_t channels = LittleEndian16(format, 2);
             const std::uint32_t bits = LittleEndian16(format, 14);
             blockAlign = LittleEndian16(format, 12);
+            wave.bytesPerSecond = LittleEndian32(format, 8);
             // PCM and float blocks hold one sample of each channel exactly.
             const bool plain = tag == kPcm || tag == kFloat;
             haveFormat = channels != 0 && LittleEndian32(format, 4) != 0 && blockAlign != 0 &&
                          (!plain || blockAlign == channels * ((bits + 7) / 8));
             if (!haveFormat) {
-                return SoundKind::NotSound;
+                return wave;
             }
         }
+        // The walk always moves forward: the next header comes after this
+        // one's 8 bytes, its body and the pad byte of an odd size, all summed
+        // in 64 bits, where no size (at most 2^32 - 1) can wrap the position
+        // back. Each step is 8 bytes at least, so the walk ends at the end of
+        // the file or at the read limit.
         offset = body + size + (size & 1);
     }
-    return SoundKind::NotSound;
+    return wave;
 }
 
 // The fields of an MPEG audio frame header, bit by bit:
@@ -212,12 +232,17 @@ SoundKind IdentifyMpeg(LimitedReader& file, std::string_view start) {
                : SoundKind::NotSound;
 }
 
-std::uint32_t Little32(const std::string& bytes, size_t at) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) {
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+SoundFacts ReadSound(SoundBytes& bytes) {
+    LimitedReader file(bytes);
+    std::string start;
+    const std::size_t startSize = file.Size() < 12 ? static_cast<std::size_t>(file.Size()) : 12;
+    if (startSize == 0 || !file.Read(0, startSize, start)) {
+        return {};
     }
-    return value;
+    if (start.starts_with("RIFF")) {
+        return start.size() == 12 && start.substr(8) == "WAVE" ? IdentifyWave(file) : SoundFacts{};
+    }
+    return {IdentifyMpeg(file, start)};
 }
 
 }  // namespace
@@ -238,17 +263,7 @@ std::size_t MpegFrameLength(std::uint32_t header) {
 }
 
 SoundKind IdentifySound(SoundBytes& bytes) {
-    LimitedReader file(bytes);
-    std::string start;
-    const std::size_t startSize = file.Size() < 12 ? static_cast<std::size_t>(file.Size()) : 12;
-    if (startSize == 0 || !file.Read(0, startSize, start)) {
-        return SoundKind::NotSound;
-    }
-    if (start.starts_with("RIFF")) {
-        return start.size() == 12 && start.substr(8) == "WAVE" ? IdentifyWave(file)
-                                                               : SoundKind::NotSound;
-    }
-    return IdentifyMpeg(file, start);
+    return ReadSound(bytes).kind;
 }
 
 SoundKind IdentifySound(std::string_view wholeFile) {
@@ -256,24 +271,11 @@ SoundKind IdentifySound(std::string_view wholeFile) {
     return IdentifySound(bytes);
 }
 
-std::uint32_t WaveDurationMs(const std::string& wave) {
-    std::uint32_t bytesPerSecond = 0;
-    std::uint32_t dataSize = 0;
-    for (size_t at = 12; at + 8 <= wave.size();) {
-        const size_t size = Little32(wave, at + 4);
-        if (wave.compare(at, 4, "fmt ") == 0 && size >= 16 && at + 20 <= wave.size()) {
-            bytesPerSecond = Little32(wave, at + 16);
-        } else if (wave.compare(at, 4, "data") == 0) {
-            dataSize = static_cast<std::uint32_t>(std::min(size, wave.size() - at - 8));
-        }
-        const size_t step = 8 + size + (size & 1);  // chunks are padded to even sizes
-        if (step > wave.size() - at) {
-            break;
-        }
-        at += step;
-    }
-    if (bytesPerSecond == 0) {
+std::uint64_t WaveDurationMs(std::string_view wholeFile) {
+    MemoryBytes bytes(wholeFile);
+    const SoundFacts facts = ReadSound(bytes);
+    if (facts.kind != SoundKind::Wave || facts.bytesPerSecond == 0) {
         return 0;
     }
-    return static_cast<std::uint32_t>(std::uint64_t{dataSize} * 1000 / bytesPerSecond);
+    return facts.waveData * 1000 / facts.bytesPerSecond;
 }

@@ -40,6 +40,8 @@ SoundKind IdentifySound(std::string_view wholeFile);
 // header or its bit rate is free format.
 std::size_t MpegFrameLength(std::uint32_t header);
 
-// How long a RIFF/WAVE file plays, from its format and data chunks; 0 when
-// the file does not say.
-std::uint32_t WaveDurationMs(const std::string& wave);
+// How long a WAV in memory plays, in milliseconds: the bytes of its data
+// chunk that it holds, at the average bytes per second its format gives. 0
+// for bytes that IdentifySound does not call a WAV, or a format that gives no
+// rate. The chunks are walked once, as IdentifySound walks them.
+std::uint64_t WaveDurationMs(std::string_view wholeFile);

@@ -79,9 +79,11 @@ std::u16string SoundPreview::PlayWave(const std::u16string& path, std::string by
     m_wavePlaying = true;
     // PlaySoundW tells no one when it ends; the wave's own length does, with
     // a little time for the device to start.
-    const DWORD duration = WaveDurationMs(m_wave);
+    const std::uint64_t duration = WaveDurationMs(m_wave);
     if (duration > 0) {
-        SetTimer(m_window, kWaveTimer, duration + 250, nullptr);
+        SetTimer(m_window, kWaveTimer,
+                 static_cast<UINT>(std::min<std::uint64_t>(duration + 250, USER_TIMER_MAXIMUM)),
+                 nullptr);
     }
     return {};
 }

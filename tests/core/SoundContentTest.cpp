@@ -220,9 +220,13 @@ TEST(IdentifySound, Id3v2TagIsSkippedByItsSize) {
     }
 }
 
+// Each case is what the reader says of the file and, for a WAV, how long its
+// data plays (a file that is no WAV has no length): the length comes from
+// the same walk of the chunks as the verdict.
 TEST(IdentifySound, WaveChunksAreWalkedByTheirSizes) {
     const std::string format = Chunk("fmt ", kPcmFormat);
-    const std::string data = Chunk("data", std::string(400, '\x11'));
+    const std::string tenth(17640, '\x11');  // 0.1 s of kPcmFormat
+    const std::string data = Chunk("data", tenth);
     std::string zeroChannels = kPcmFormat;
     zeroChannels[2] = '\0';
     std::string zeroRate = kPcmFormat;
@@ -235,60 +239,99 @@ TEST(IdentifySound, WaveChunksAreWalkedByTheirSizes) {
     wrongBits[14] = 24;
     std::string otherCodec = wrongBits;
     otherCodec[0] = 0x11;  // IMA ADPCM, whose blocks hold many samples
+    std::string noByteRate = kPcmFormat;
+    noByteRate.replace(8, 4, Le32(0));
     std::string formatPastEnd = Wave(format).substr(0, 12 + 8 + 12);
     std::string dataPastEnd = Wave(format + "data" + Le32(100000) + std::string(50, '\x11'));
     std::string unpadded = Wave("LIST" + Le32(3) + "abc" + format + data);
+    // Samples that begin like a chunk header: a walk that stepped into the
+    // data would take them for a chunk of 4 bytes.
+    const std::string chunkLike = "data" + Le32(4) + tenth.substr(8);
+    // Sizes near 4 GiB: a position kept in 32 bits wraps by them, back to
+    // where it was (0xFFFFFFF8 and the 8-byte header) or 8 bytes on
+    // (0xFFFFFFFF, its pad byte and the header).
     const struct {
         std::string bytes;
         SoundKind kind;
+        std::uint64_t durationMs;
         const char* what;
     } cases[] = {
-        {kSmallWave, SoundKind::Wave, "fmt and data"},
-        {Wave(Chunk("LIST", std::string(33, 'i')) + format + data), SoundKind::Wave,
+        {kSmallWave, SoundKind::Wave, 2, "fmt and data"},
+        {Wave(format + data), SoundKind::Wave, 100, "data that ends where the file ends"},
+        {Wave(Chunk("LIST", std::string(33, 'i')) + format + data), SoundKind::Wave, 100,
          "an odd-sized LIST chunk, padded, before fmt"},
-        {Wave(Chunk("JUNK", std::string(6000, '\0')) + format + data), SoundKind::Wave,
+        {Wave(Chunk("JUNK", std::string(6000, '\0')) + format + data), SoundKind::Wave, 100,
          "fmt far past the first kilobyte"},
-        {Wave(Chunk("JUNK", std::string(1 << 20, '\0')) + format + data), SoundKind::Wave,
+        {Wave(Chunk("JUNK", std::string(1 << 20, '\0')) + format + data), SoundKind::Wave, 100,
          "fmt past a megabyte of junk"},
         {Wave(Chunk("fmt ", kPcmFormat + std::string("\0\0", 2)) + Chunk("fact", "abcd") + data),
-         SoundKind::Wave, "an 18-byte fmt and a fact chunk"},
-        {dataPastEnd, SoundKind::Wave, "data cut short: it plays as far as it goes"},
-        {unpadded, SoundKind::NotSound, "an odd chunk without its pad byte"},
-        {Wave(data), SoundKind::NotSound, "WAVE without fmt"},
-        {Wave(data + format), SoundKind::NotSound, "data before fmt"},
-        {Wave(format), SoundKind::NotSound, "fmt without data"},
-        {Wave(format + Chunk("LIST", "abcd")), SoundKind::NotSound, "no data after fmt"},
-        {formatPastEnd, SoundKind::NotSound, "a fmt chunk whose size points past the end"},
-        {Wave(Chunk("fmt ", kPcmFormat.substr(0, 14)) + data), SoundKind::NotSound,
+         SoundKind::Wave, 100, "an 18-byte fmt and a fact chunk"},
+        {Wave(format + data + Chunk("LIST", "abcd")), SoundKind::Wave, 100,
+         "a chunk after data that ends where the file ends"},
+        {Wave(format + data + "LIST" + Le32(6) + "abcd"), SoundKind::Wave, 100,
+         "a chunk after data that runs past the end"},
+        {dataPastEnd, SoundKind::Wave, 0, "data cut short: it plays as far as it goes"},
+        {Wave(format + "data" + Le32(17641) + tenth), SoundKind::Wave, 100,
+         "data one byte past the end: it plays as far as it goes"},
+        {Wave(format + "data" + Le32(0xFFFFFFF8) + tenth), SoundKind::Wave, 100,
+         "data whose size is 0xFFFFFFF8"},
+        {Wave(format + "data" + Le32(0xFFFFFFFF) + chunkLike), SoundKind::Wave, 100,
+         "data whose size is 0xFFFFFFFF"},
+        {Wave(format + data + "JUNK" + Le32(0xFFFFFFF8)), SoundKind::Wave, 100,
+         "a chunk after data whose size is 0xFFFFFFF8"},
+        {Wave(format + data + "JUNK" + Le32(0xFFFFFFFF) + std::string(8, '\0')), SoundKind::Wave,
+         100, "a chunk after data whose size is 0xFFFFFFFF"},
+        {Wave(Chunk("fmt ", noByteRate) + data), SoundKind::Wave, 0,
+         "a format that gives no bytes per second"},
+        {unpadded, SoundKind::NotSound, 0, "an odd chunk without its pad byte"},
+        {Wave(data), SoundKind::NotSound, 0, "WAVE without fmt"},
+        {Wave(data + format), SoundKind::NotSound, 0, "data before fmt"},
+        {Wave(format), SoundKind::NotSound, 0, "fmt without data"},
+        {Wave(format + Chunk("LIST", "abcd")), SoundKind::NotSound, 0, "no data after fmt"},
+        {Wave(format + "LIST" + Le32(6) + "abcd"), SoundKind::NotSound, 0,
+         "no data after fmt, a chunk past the end"},
+        {formatPastEnd, SoundKind::NotSound, 0, "a fmt chunk whose size points past the end"},
+        {Wave(Chunk("fmt ", kPcmFormat.substr(0, 14)) + data), SoundKind::NotSound, 0,
          "a 14-byte fmt"},
-        {Wave(Chunk("fmt ", zeroChannels) + data), SoundKind::NotSound, "no channels"},
-        {Wave(Chunk("fmt ", zeroRate) + data), SoundKind::NotSound, "sample rate 0"},
-        {Wave(Chunk("fmt ", zeroBlock) + data), SoundKind::NotSound, "block size 0"},
-        {Wave(Chunk("fmt ", wrongBlock) + data), SoundKind::NotSound,
+        {Wave(Chunk("fmt ", zeroChannels) + data), SoundKind::NotSound, 0, "no channels"},
+        {Wave(Chunk("fmt ", zeroRate) + data), SoundKind::NotSound, 0, "sample rate 0"},
+        {Wave(Chunk("fmt ", zeroBlock) + data), SoundKind::NotSound, 0, "block size 0"},
+        {Wave(Chunk("fmt ", wrongBlock) + data), SoundKind::NotSound, 0,
          "PCM blocks larger than their samples"},
-        {Wave(Chunk("fmt ", wrongBits) + data), SoundKind::NotSound,
+        {Wave(Chunk("fmt ", wrongBits) + data), SoundKind::NotSound, 0,
          "PCM samples larger than their blocks"},
-        {Wave(Chunk("fmt ", otherCodec) + data), SoundKind::Wave,
+        {Wave(Chunk("fmt ", otherCodec) + data), SoundKind::Wave, 100,
          "another codec's block size is its own"},
-        {Wave("JUNK" + Le32(0xFFFFFFF0) + format + data), SoundKind::NotSound,
+        {Wave("JUNK" + Le32(0xFFFFFFF0) + format + data), SoundKind::NotSound, 0,
          "a chunk size past the end stops the walk"},
-        {"RIFF" + Le32(500) + "AVI " + format + data, SoundKind::NotSound, "RIFF without WAVE"},
-        {"RIFX" + kSmallWave.substr(4), SoundKind::NotSound, "big-endian RIFX"},
-        {kSmallWave.substr(0, 11), SoundKind::NotSound, "cut inside WAVE"},
-        {kSmallWave.substr(0, 4), SoundKind::NotSound, "RIFF alone"},
-        {kSmallWave.substr(0, 12), SoundKind::NotSound, "cut after WAVE"},
-        {kSmallWave.substr(0, 30), SoundKind::NotSound, "cut inside fmt"},
-        {kSmallWave.substr(0, 12 + 24 + 6), SoundKind::NotSound, "cut inside the data header"},
-        {kSmallWave.substr(0, 12 + 24 + 8), SoundKind::NotSound, "cut after the data header"},
-        {kSmallWave.substr(0, 12 + 24 + 8 + 3), SoundKind::NotSound, "less than one block"},
-        {kSmallWave.substr(0, 12 + 24 + 8 + 4), SoundKind::Wave, "one block of four bytes"},
-        {Wave(format + "data" + Le32(0) + std::string(400, '\x11')), SoundKind::NotSound,
+        {Wave("JUNK" + Le32(0xFFFFFFF8) + format + data), SoundKind::NotSound, 0,
+         "a chunk before fmt whose size is 0xFFFFFFF8"},
+        {Wave("JUNK" + Le32(0xFFFFFFFF) + format + data), SoundKind::NotSound, 0,
+         "a chunk before fmt whose size is 0xFFFFFFFF"},
+        {Wave(format + "LIST" + Le32(0xFFFFFFF8) + data), SoundKind::NotSound, 0,
+         "a chunk between fmt and data whose size is 0xFFFFFFF8"},
+        {Wave("fmt " + Le32(16 + 8 + 17640) + kPcmFormat + data), SoundKind::NotSound, 0,
+         "a fmt chunk that ends where the file ends, data inside it"},
+        {Wave("fmt " + Le32(16 + 8 + 17640 + 1) + kPcmFormat + data), SoundKind::NotSound, 0,
+         "a fmt chunk one byte past the end, data inside it"},
+        {"RIFF" + Le32(500) + "AVI " + format + data, SoundKind::NotSound, 0, "RIFF without WAVE"},
+        {"RIFX" + kSmallWave.substr(4), SoundKind::NotSound, 0, "big-endian RIFX"},
+        {kSmallWave.substr(0, 11), SoundKind::NotSound, 0, "cut inside WAVE"},
+        {kSmallWave.substr(0, 4), SoundKind::NotSound, 0, "RIFF alone"},
+        {kSmallWave.substr(0, 12), SoundKind::NotSound, 0, "cut after WAVE"},
+        {kSmallWave.substr(0, 30), SoundKind::NotSound, 0, "cut inside fmt"},
+        {kSmallWave.substr(0, 12 + 24 + 6), SoundKind::NotSound, 0, "cut inside the data header"},
+        {kSmallWave.substr(0, 12 + 24 + 8), SoundKind::NotSound, 0, "cut after the data header"},
+        {kSmallWave.substr(0, 12 + 24 + 8 + 3), SoundKind::NotSound, 0, "less than one block"},
+        {kSmallWave.substr(0, 12 + 24 + 8 + 4), SoundKind::Wave, 0, "one block of four bytes"},
+        {Wave(format + "data" + Le32(0) + tenth), SoundKind::NotSound, 0,
          "a data chunk that says it is empty"},
-        {Wave(format + Chunk("data", "\x11\x11")), SoundKind::NotSound,
+        {Wave(format + Chunk("data", "\x11\x11")), SoundKind::NotSound, 0,
          "a data chunk shorter than a block"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IdentifySound(c.bytes), c.kind) << c.what;
+        EXPECT_EQ(WaveDurationMs(c.bytes), c.durationMs) << c.what;
     }
 }
 
