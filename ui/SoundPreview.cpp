@@ -41,9 +41,9 @@ std::u16string SoundPreview::Play(const std::u16string& value) {
     if (value.empty() || IsPlaceholder(value)) {
         return kCannotPlay + value;
     }
-    // Only what the content check needs is read before a sound call: an MP3
-    // is never read whole (MCI needs only its path), a WAV only when it is
-    // small enough to be held in memory.
+    // An MP3 is never read whole: its first bytes are checked and MCI plays
+    // it by its path. A WAV, small enough to be held in memory, plays from
+    // memory.
     const SoundFileCheck check = CheckSoundFile(m_files, value);
     switch (check.state) {
         case SoundFileState::Missing:
@@ -58,19 +58,26 @@ std::u16string SoundPreview::Play(const std::u16string& value) {
     if (check.kind == SoundKind::Mpeg) {
         return PlayWithMci(value);
     }
+    return PlayWave(value);
+}
+
+std::u16string SoundPreview::PlayWave(const std::u16string& path) {
     std::string bytes;
-    switch (m_files.ReadInputFile(value, kMaxWaveBytes, bytes)) {
+    switch (m_files.ReadInputFile(path, kMaxWaveBytes, bytes)) {
         case FileRead::TooLarge:
-            return kCannotPlay + value + u'\n' + kTooLarge;
+            return kCannotPlay + path + u'\n' + kTooLarge;
         case FileRead::Failed:
-            return kCannotPlay + value;
+            return kCannotPlay + path;
         case FileRead::Read:
             break;
     }
-    return PlayWave(value, std::move(bytes));
-}
-
-std::u16string SoundPreview::PlayWave(const std::u16string& path, std::string bytes) {
+    // The bytes that play are the bytes checked: the file is read whole
+    // once, those bytes are checked here and handed to the system as they
+    // are. The file may have changed since its first bytes were checked
+    // above; what is not a WAV now never plays.
+    if (IdentifySound(bytes) != SoundKind::Wave) {
+        return kCannotPlay + path + u'\n' + kNotASound;
+    }
     m_wave = std::move(bytes);
     if (!m_sound.PlayWaveFromMemory(m_wave)) {
         std::string().swap(m_wave);

@@ -10,7 +10,8 @@
 
 // Lets the user hear a row's value: a placeholder as the system sound the
 // plug-in plays for it, a WAV file from memory, an MP3 file through MCI.
-// Files are checked by their content before any sound call. One preview at
+// Files are checked by their content before any sound call; a WAV is read
+// whole once, and the bytes checked are the bytes that play. One preview at
 // a time; starting one stops the one before.
 class SoundPreview {
 public:
@@ -39,7 +40,7 @@ public:
     void OnWaveTimer();
 
 private:
-    std::u16string PlayWave(const std::u16string& path, std::string bytes);
+    std::u16string PlayWave(const std::u16string& path);
     std::u16string PlayWithMci(const std::u16string& path);
     void CloseMci();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,10 @@ public:
     std::vector<std::u16string> wholeReads;  // files read whole
     std::vector<std::u16string> flushed;     // files flushed to disk
     std::vector<std::u16string> recycled;    // paths handed to the Recycle Bin
+    // Called after each read of a file, a part or the whole, with its path:
+    // the test may change the file there, as another program can between
+    // two reads.
+    std::function<void(const std::u16string&)> afterRead;
 
     // Every operation as the real system does it again.
     void Reset() {
@@ -74,6 +79,7 @@ public:
         crashAtStep = steps = 0;
         crashForReal = crashed = false;
         copies = renames = 0;
+        afterRead = nullptr;
     }
 
     std::u16string ProgramPath() override { return m_real.ProgramPath(); }
@@ -151,12 +157,20 @@ public:
                            std::string& bytes) override {
         touched.push_back(path);
         wholeReads.push_back(path);
-        return m_real.ReadInputFile(path, limit, bytes);
+        const FileRead read = m_real.ReadInputFile(path, limit, bytes);
+        if (afterRead) {
+            afterRead(path);
+        }
+        return read;
     }
     FileRead ReadFilePart(const std::u16string& path, std::uint64_t offset, std::size_t count,
                           std::string& bytes, std::uint64_t& size) override {
         touched.push_back(path);
-        return m_real.ReadFilePart(path, offset, count, bytes, size);
+        const FileRead read = m_real.ReadFilePart(path, offset, count, bytes, size);
+        if (afterRead) {
+            afterRead(path);
+        }
+        return read;
     }
     bool FlushFile(const std::u16string& path) override {
         touched.push_back(path);

@@ -2,6 +2,7 @@
 
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "tests/support/WinePath.h"
@@ -284,6 +285,50 @@ TEST_F(Preview, WhatCannotPlayIsReportedNeverSilently) {
         EXPECT_EQ(m_sound.calls, c.calls);
         RightClick(9);
         ExpectLastMenu(true, false);
+    }
+}
+
+// A WAV is read whole once, and those very bytes are checked and played. The
+// file changes right after its first read, as another program may change it
+// between the check and the play: what plays is what was read and checked,
+// and what is no sound then never plays.
+TEST_F(Preview, AWavePlaysTheBytesItChecked) {
+    std::string otherWave = SilentWave();
+    std::fill(otherWave.begin() + 44, otherWave.end(), '\x7F');
+    const struct {
+        const char* name;
+        std::string swappedIn;
+        bool plays;
+    } cases[] = {
+        {"swapped for a text file", "To nie jest dźwięk, tylko tekst.", false},
+        {"swapped for a WAV cut inside its data header", SilentWave().substr(0, 40), false},
+        {"swapped for another WAV", otherWave, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytesTo(m_wave, SilentWave());
+        SetCell(9, m_wave);
+        m_sound.calls.clear();
+        m_sound.lastWave.clear();
+        m_responder.messageBoxes.clear();
+        m_files.wholeReads.clear();
+        int reads = 0;
+        m_files.afterRead = [&](const std::u16string& path) {
+            if (path == m_wave && ++reads == 1) {
+                WriteBytesTo(m_wave, c.swappedIn);
+            }
+        };
+        Choose(9, L'o');
+        m_files.afterRead = nullptr;
+        EXPECT_EQ(m_files.wholeReads, std::vector<std::u16string>{m_wave});
+        if (c.plays) {
+            EXPECT_TRUE(m_responder.messageBoxes.empty());
+            EXPECT_EQ(m_sound.lastWave, c.swappedIn);
+            Choose(9, L'z');
+        } else {
+            ExpectOneMessageBox(kCannotPlay + m_wave + kNotASound, u"Błąd", true);
+            EXPECT_EQ(m_sound.calls, std::vector<std::string>{});
+        }
     }
 }
 
