@@ -391,7 +391,7 @@ TEST_F(SafeSets, ASetPickedAfterTheWindowWasDestroyedIsNeverRead) {
 }
 
 TEST_F(SafeSets, APreviewStopsWhenItsRowChangesOrASetIsLoaded) {
-    const std::u16string wave = Sound(u"cisza.wav", TinyWav(std::string(800, '\x80')));
+    const std::u16string wave = Sound(u"cisza.wav", TinyWav(std::string(16000, '\x80')));
     const std::u16string other = Sound(u"inny.wav", TinyWav("other"));
     SetCell(0, other);
     Generate(u"zestaw");
