@@ -38,6 +38,13 @@ constexpr char16_t kNotRestoredAfter[] =
     u"”. Poprzedniego zestawu nie udało się przywrócić; jest w folderze programu w folderze:";
 constexpr char16_t kOldSetKept[] =
     u"Poprzedniego zestawu nie udało się przenieść do Kosza; pozostał w folderze programu jako:";
+constexpr char16_t kAnotherWindowSaves[] =
+    u"Inne okno programu Tonvaro zapisuje teraz zestaw w tym folderze. Spróbuj ponownie, gdy "
+    u"skończy.";
+constexpr char16_t kWriteFailed[] = u"Nie udało się zapisać pliku:";
+constexpr char16_t kNoAsideName[] =
+    u"Nie udało się utworzyć folderu na poprzedni zestaw; usuń lub przenieś stare foldery "
+    u"„poprzedni zestaw” z folderu programu:";
 constexpr char16_t kOldSetBusy[] =
     u"Nie udało się przenieść istniejącego zestawu (być może jego plik jest otwarty w innym "
     u"programie):";
@@ -190,11 +197,40 @@ std::u16string CauseOf(PublishStep step, const SetPaths& paths) {
         case PublishStep::Descriptor:
             return Lines(kDescriptorFailed, {paths.descriptor});
         case PublishStep::Journal:
+            return Lines(kWriteFailed, {paths.journal});
+        case PublishStep::Aside:
+            return Lines(kNoAsideName, {AsideFolder(paths, 1)});
         case PublishStep::Folder:
         case PublishStep::Done:
             break;
     }
     return kFolderFailed;
+}
+
+// Removes what a failed run staged, unless a journal stays: then the staging
+// is what tells the next start how to finish or undo the publication.
+void DiscardRun(SystemOperations& system, const SetPaths& paths) {
+    std::u16string leftOver;
+    if (system.KindOf(paths.journal) == PathKind::None) {
+        ClearStaging(system, paths, leftOver);
+    }
+}
+
+// What the user hears when what stands under the set's names may not be
+// written; empty when it may.
+std::u16string SetProblem(const SetFound& found, const SetPaths& paths) {
+    switch (found.state) {
+        case SetOnDisk::None:
+        case SetOnDisk::Set:
+            return {};
+        case SetOnDisk::HasLink:
+            return Lines(kLinkFound, {found.link});
+        case SetOnDisk::Busy:
+            return Lines(kOldSetBusy, {paths.descriptor});
+        case SetOnDisk::NotASet:
+            break;
+    }
+    return kNotASetBefore + paths.name + kNotASetAfter;
 }
 
 // Finishes or undoes what an interrupted publication of this set left, and
@@ -221,26 +257,15 @@ bool RecoverBeforeGenerating(WindowOperations& window, SystemOperations& system,
 bool MayWrite(WindowOperations& window, SystemOperations& system, const SetPaths& paths,
               bool& replace) {
     const SetFound found = ExamineSet(system, paths);
-    switch (found.state) {
-        case SetOnDisk::None:
-            replace = false;
-            return true;
-        case SetOnDisk::Set:
-            replace = true;
-            return true;
-        case SetOnDisk::HasLink:
-            window.ShowMessage(Lines(kLinkFound, {found.link}) + u"\n\n" + kNotSaved, kErrorCaption,
-                               MessageIcon::Error);
-            return false;
-        case SetOnDisk::Busy:
-            window.ShowMessage(Lines(kOldSetBusy, {paths.descriptor}) + u"\n\n" + kNotSaved,
-                               kErrorCaption, MessageIcon::Error);
-            return false;
-        case SetOnDisk::NotASet:
-            break;
+    replace = found.state == SetOnDisk::Set;
+    const std::u16string problem = SetProblem(found, paths);
+    if (problem.empty()) {
+        return true;
     }
-    window.ShowMessage(kNotASetBefore + paths.name + kNotASetAfter, kErrorCaption,
-                       MessageIcon::Error);
+    // Something that is not a set is named with its own sentence; the other
+    // problems say the set was not saved.
+    window.ShowMessage(found.state == SetOnDisk::NotASet ? problem : problem + u"\n\n" + kNotSaved,
+                       kErrorCaption, MessageIcon::Error);
     return false;
 }
 
@@ -268,6 +293,14 @@ bool GenerateSet(WindowOperations& window, SystemOperations& system) {
     const SetPaths paths = SetPathsFor(programDirectory, name);
     if (!FitsPathLimit(paths)) {
         window.ShowMessage(kTooLong, kErrorCaption, MessageIcon::Error);
+        return false;
+    }
+    // One window at a time saves in a folder: another one's staging would
+    // look like what a crash left.
+    const SavingLock lock(system, programDirectory);
+    if (!lock.Held()) {
+        window.ShowMessage(std::u16string(kAnotherWindowSaves) + u"\n\n" + kNotSaved, kErrorCaption,
+                           MessageIcon::Error);
         return false;
     }
     bool replace = false;
@@ -310,7 +343,7 @@ bool GenerateSet(WindowOperations& window, SystemOperations& system) {
     }
     const StagedSet staged = BuildStagedSet(system, paths, author, description, rows);
     if (!staged.failedCopies.empty() || !staged.notSounds.empty() || !staged.descriptorWritten) {
-        ClearStaging(system, paths, leftOver);
+        DiscardRun(system, paths);
         if (!staged.notSounds.empty()) {
             return failed(Lines(kNotSounds, staged.notSounds));
         }
@@ -322,11 +355,9 @@ bool GenerateSet(WindowOperations& window, SystemOperations& system) {
     // changed while the question was open.
     const SetFound now = ExamineSet(system, paths);
     if (now.state != (replace ? SetOnDisk::Set : SetOnDisk::None)) {
-        ClearStaging(system, paths, leftOver);
-        if (now.state == SetOnDisk::HasLink) {
-            return failed(Lines(kLinkFound, {now.link}));
-        }
-        return failed(kNotASetBefore + name + kNotASetAfter);
+        DiscardRun(system, paths);
+        const std::u16string problem = SetProblem(now, paths);
+        return failed(problem.empty() ? kNotASetBefore + name + kNotASetAfter : problem);
     }
     const PublishResult published =
         replace ? ReplaceSet(system, paths) : PublishNewSet(system, paths);
@@ -346,7 +377,7 @@ bool GenerateSet(WindowOperations& window, SystemOperations& system) {
                 kErrorCaption, MessageIcon::Error);
             return false;
         }
-        ClearStaging(system, paths, leftOver);
+        DiscardRun(system, paths);
         return failed(cause);
     }
     // The window now shows the set as saved: every sound row points at the

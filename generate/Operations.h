@@ -46,6 +46,11 @@ public:
     using FileHandle = std::intptr_t;
 
     virtual ~SystemOperations() = default;
+    // Takes the lock that lets one window at a time (of any process) save or
+    // recover sets in a program folder; false, taking nothing, while another
+    // holds it. Released by UnlockSaving.
+    virtual bool LockSaving(const std::u16string& programDirectory) = 0;
+    virtual void UnlockSaving() = 0;
     // Full path of the running executable, however long.
     virtual std::u16string ProgramPath() = 0;
     // Whether the system counts a code unit of U+0100..U+FFFE as an upper-case
@@ -95,4 +100,23 @@ public:
     // Deletes a file this program wrote, read-only or not, never through a
     // link; false when it is still there.
     virtual bool RemoveFile(const std::u16string& path) = 0;
+};
+
+// Holds the saving lock of a program folder for as long as it lives.
+class SavingLock {
+public:
+    SavingLock(SystemOperations& system, const std::u16string& programDirectory)
+        : m_system(system), m_held(system.LockSaving(programDirectory)) {}
+    ~SavingLock() {
+        if (m_held) {
+            m_system.UnlockSaving();
+        }
+    }
+    SavingLock(const SavingLock&) = delete;
+    SavingLock& operator=(const SavingLock&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    SystemOperations& m_system;
+    bool m_held;
 };

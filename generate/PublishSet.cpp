@@ -264,7 +264,7 @@ PublishResult ReplaceSet(SystemOperations& system, const SetPaths& paths) {
         ++number;
     }
     if (number > kMaxAsideNumber) {
-        result.failed = PublishStep::OldFolder;
+        result.failed = PublishStep::Aside;
         return result;
     }
     const std::u16string aside = AsideFolder(paths, number);
@@ -274,7 +274,7 @@ PublishResult ReplaceSet(SystemOperations& system, const SetPaths& paths) {
     }
     if (!system.MakeFolder(aside)) {
         system.RemoveFile(paths.journal);
-        result.failed = PublishStep::OldFolder;
+        result.failed = PublishStep::Aside;
         return result;
     }
     // The order of the renames is what a restart reads: while the staged
@@ -292,13 +292,15 @@ PublishResult ReplaceSet(SystemOperations& system, const SetPaths& paths) {
         result.failed = PublishStep::Descriptor;
     }
     if (result.failed != PublishStep::Done) {
-        result.restored = Undo(system, done) && system.RemoveFolder(aside);
-        if (result.restored) {
-            system.RemoveFile(paths.journal);
-        } else {
-            // The journal and the staging stay, so that the next start puts
-            // the old set back where this could not.
+        result.restored = Undo(system, done);
+        if (!result.restored) {
             result.keptAside = aside;
+        }
+        // Only with the old set back and the aside folder gone does the
+        // journal go; otherwise it stays, with the staging, so that the next
+        // start finishes putting the old set back.
+        if (result.restored && system.RemoveFolder(aside)) {
+            system.RemoveFile(paths.journal);
         }
         return result;
     }

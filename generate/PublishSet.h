@@ -62,10 +62,11 @@ bool HoldsPlainFilesOnly(SystemOperations& system, const std::u16string& folder,
 // would be, a folder inside) is left alone and its path given in leftOver.
 bool ClearStaging(SystemOperations& system, const SetPaths& paths, std::u16string& leftOver);
 
-// The step that failed: writing the journal, the aside folder, the old
+// The step that failed: writing the journal, making the aside folder (or
+// finding a free name for it), the old
 // set's folder or descriptor put aside, or the new set's folder or
 // descriptor given its own name.
-enum class PublishStep { Done, Journal, OldFolder, OldDescriptor, Folder, Descriptor };
+enum class PublishStep { Done, Journal, Aside, OldFolder, OldDescriptor, Folder, Descriptor };
 
 struct PublishResult {
     // Done when the new set is in place; otherwise the step that failed, and

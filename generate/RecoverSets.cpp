@@ -62,34 +62,43 @@ void LeaveAlone(Recovery& recovery, const std::u16string& path) {
     }
 }
 
-// A renaming of recovery, done only where the source is of the kind we left
-// there and the target is free.
-bool MoveIfThere(SystemOperations& system, const std::u16string& from, PathKind kind,
-                 const std::u16string& to) {
-    return system.KindOf(from) == kind && system.KindOf(to) == PathKind::None &&
-           system.RenameNoReplace(from, to);
+// A renaming of recovery that must happen: where the source is of the kind we
+// left there, it must reach the target. False when it should have and did
+// not; recovery then stops, leaving everything for the user to see.
+bool MoveBack(SystemOperations& system, const std::u16string& from, PathKind kind,
+              const std::u16string& to, Recovery& recovery) {
+    if (system.KindOf(from) != kind) {
+        return true;
+    }
+    if (system.KindOf(to) == PathKind::None && system.RenameNoReplace(from, to)) {
+        return true;
+    }
+    LeaveAlone(recovery, from);
+    return false;
 }
 
 // A new set whose staging was whole when the journal was written: the
-// renames are finished.
+// renames are finished, each only once the one before it is done.
 void FinishNewSet(SystemOperations& system, const SetPaths& paths, Recovery& recovery) {
-    MoveIfThere(system, paths.stagingFolder, PathKind::Folder, paths.folder);
-    MoveIfThere(system, paths.stagingDescriptor, PathKind::File, paths.descriptor);
-    if (system.KindOf(paths.stagingFolder) != PathKind::None ||
-        system.KindOf(paths.stagingDescriptor) != PathKind::None ||
-        system.KindOf(paths.folder) != PathKind::Folder ||
+    if (!MoveBack(system, paths.stagingFolder, PathKind::Folder, paths.folder, recovery) ||
+        !MoveBack(system, paths.stagingDescriptor, PathKind::File, paths.descriptor, recovery)) {
+        return;
+    }
+    if (system.KindOf(paths.folder) != PathKind::Folder ||
         system.KindOf(paths.descriptor) != PathKind::File) {
         LeaveAlone(recovery, paths.journal);
         return;
     }
     if (system.RemoveFile(paths.journal)) {
         recovery.finished.push_back(paths.name);
+    } else {
+        LeaveAlone(recovery, paths.journal);
     }
 }
 
 // A replace cut short before the new descriptor took the set's name: the
 // new folder goes back to the staging, the old set comes back from the aside
-// folder, and the staging is removed.
+// folder, the journal goes, and then the staging.
 void RestoreOldSet(SystemOperations& system, const SetPaths& paths, const std::u16string& aside,
                    Recovery& recovery) {
     const PathKind asideKind = system.KindOf(aside);
@@ -97,29 +106,34 @@ void RestoreOldSet(SystemOperations& system, const SetPaths& paths, const std::u
         LeaveAlone(recovery, aside);
         return;
     }
+    // The staging folder exists from before the journal until it takes the
+    // set's name: once it is gone, the set's folder is the new one (whether
+    // or not the old set had a folder).
+    if (system.KindOf(paths.stagingFolder) == PathKind::None &&
+        !MoveBack(system, paths.folder, PathKind::Folder, paths.stagingFolder, recovery)) {
+        return;
+    }
     if (asideKind == PathKind::Folder) {
         const std::u16string oldFolder = aside + u'\\' + paths.name;
-        const std::u16string oldDescriptor = oldFolder + u".xml";
-        // The set's folder is the new one only while the staging folder is
-        // gone: the staging folder is made before the journal is written.
-        if (system.KindOf(oldFolder) == PathKind::Folder &&
-            system.KindOf(paths.stagingFolder) == PathKind::None) {
-            MoveIfThere(system, paths.folder, PathKind::Folder, paths.stagingFolder);
+        if (!MoveBack(system, oldFolder, PathKind::Folder, paths.folder, recovery) ||
+            !MoveBack(system, oldFolder + u".xml", PathKind::File, paths.descriptor, recovery)) {
+            return;
         }
-        MoveIfThere(system, oldFolder, PathKind::Folder, paths.folder);
-        MoveIfThere(system, oldDescriptor, PathKind::File, paths.descriptor);
         if (!system.RemoveFolder(aside)) {
             LeaveAlone(recovery, aside);
             return;
         }
     }
+    // The old set is whole again. Without the journal, what the staging
+    // holds is an unpublished run's: cleared now, or at the next start.
+    if (!system.RemoveFile(paths.journal)) {
+        LeaveAlone(recovery, paths.journal);
+        return;
+    }
+    recovery.restored.push_back(paths.name);
     std::u16string leftOver;
     if (!ClearStaging(system, paths, leftOver)) {
         LeaveAlone(recovery, leftOver);
-        return;
-    }
-    if (system.RemoveFile(paths.journal)) {
-        recovery.restored.push_back(paths.name);
     }
 }
 
@@ -154,6 +168,8 @@ void FinishReplace(SystemOperations& system, const SetPaths& paths, const std::u
     }
     if (system.RemoveFile(paths.journal)) {
         recovery.finished.push_back(paths.name);
+    } else {
+        LeaveAlone(recovery, paths.journal);
     }
 }
 

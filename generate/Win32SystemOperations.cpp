@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cwchar>
+
 #include "generate/ReadGrowing.h"
 #include "win/SystemLibrary.h"
 
@@ -16,10 +18,74 @@ HANDLE AsHandle(SystemOperations::FileHandle file) {
     return reinterpret_cast<HANDLE>(file);
 }
 
+// The attributes of an open file or folder: the basic information where the
+// system has it (from Vista on; under Wine it is also a hundred times
+// faster), else the older query that Windows XP has.
+DWORD HandleAttributes(HANDLE file) {
+    using InformationEx = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
+    static const auto informationEx = reinterpret_cast<InformationEx>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFileInformationByHandleEx")));
+    if (informationEx != nullptr) {
+        FILE_BASIC_INFO basic = {};
+        return informationEx(file, FileBasicInfo, &basic, sizeof(basic)) ? basic.FileAttributes
+                                                                         : INVALID_FILE_ATTRIBUTES;
+    }
+    BY_HANDLE_FILE_INFORMATION information = {};
+    return GetFileInformationByHandle(file, &information) ? information.dwFileAttributes
+                                                          : INVALID_FILE_ATTRIBUTES;
+}
+
+// Whether attributes read by handle and by name (where Wine shows a link
+// made on the host) are those of a plain file.
+bool IsPlainFile(DWORD byHandle, DWORD byName) {
+    const DWORD notPlain = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
+    return byHandle != INVALID_FILE_ATTRIBUTES && (byHandle & notPlain) == 0 &&
+           (byName == INVALID_FILE_ATTRIBUTES || (byName & notPlain) == 0);
+}
+
 // What a copy in a set must not keep of its source.
 constexpr DWORD kNotPlain = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
 }  // namespace
+
+Win32SystemOperations::~Win32SystemOperations() {
+    UnlockSaving();
+}
+
+bool Win32SystemOperations::LockSaving(const std::u16string& programDirectory) {
+    if (m_savingLock != nullptr) {
+        return false;
+    }
+    // One mutex a program folder, named after the folder as the file system
+    // compares names. Windows abandons it for a process that ends, so a
+    // crash never keeps it.
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char16_t unit : UpperCase(programDirectory)) {
+        hash = (hash ^ unit) * 1099511628211ULL;
+    }
+    wchar_t name[64] = {};
+    swprintf(name, 64, L"Local\\Tonvaro-zapis-%08lx%08lx", static_cast<unsigned long>(hash >> 32),
+             static_cast<unsigned long>(hash & 0xFFFFFFFFu));
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+    if (mutex == nullptr) {
+        return false;
+    }
+    const DWORD waited = WaitForSingleObject(mutex, 0);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        CloseHandle(mutex);
+        return false;
+    }
+    m_savingLock = mutex;
+    return true;
+}
+
+void Win32SystemOperations::UnlockSaving() {
+    if (m_savingLock != nullptr) {
+        ReleaseMutex(m_savingLock);
+        CloseHandle(m_savingLock);
+        m_savingLock = nullptr;
+    }
+}
 
 std::u16string Win32SystemOperations::ProgramPath() {
     return ReadGrowing([](char16_t* buffer, std::uint32_t size) -> std::uint32_t {
@@ -57,10 +123,7 @@ PathKind Win32SystemOperations::KindOf(const std::u16string& path) {
         Wide(path), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (entry != INVALID_HANDLE_VALUE) {
-        BY_HANDLE_FILE_INFORMATION information = {};
-        if (GetFileInformationByHandle(entry, &information)) {
-            attributes = information.dwFileAttributes;
-        }
+        attributes = HandleAttributes(entry);
         CloseHandle(entry);
     }
     const DWORD listed = GetFileAttributesW(Wide(path));
@@ -214,15 +277,15 @@ bool Win32SystemOperations::CloseOutputFile(FileHandle file) {
 }
 
 bool Win32SystemOperations::FlushFile(const std::u16string& path) {
-    if (KindOf(path) != PathKind::File) {
-        return false;
-    }
+    // The file is examined on the very handle that flushes it: a link is
+    // never flushed through.
     const HANDLE file = CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
-    const bool flushed = FlushFileBuffers(file) != FALSE;
+    const bool flushed = IsPlainFile(HandleAttributes(file), GetFileAttributesW(Wide(path))) &&
+                         FlushFileBuffers(file) != FALSE;
     CloseHandle(file);
     return flushed;
 }

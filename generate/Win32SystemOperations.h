@@ -5,6 +5,9 @@
 // The operating-system side of set generation, on the Win32 API.
 class Win32SystemOperations : public SystemOperations {
 public:
+    ~Win32SystemOperations() override;
+    bool LockSaving(const std::u16string& programDirectory) override;
+    void UnlockSaving() override;
     std::u16string ProgramPath() override;
     bool IsLetterOrDigit(char16_t unit) override;
     std::u16string UpperCase(const std::u16string& text) override;
@@ -24,4 +27,7 @@ public:
                            std::string& bytes) override;
     FileRead ReadFilePart(const std::u16string& path, std::uint64_t offset, std::size_t count,
                           std::string& bytes, std::uint64_t& size) override;
+
+private:
+    void* m_savingLock = nullptr;  // a mutex held while set, or null
 };

@@ -337,7 +337,14 @@ LRESULT MainDialog::ClearSelected() {
 
 void MainDialog::RecoverInterruptedSaves() {
     const ModalScope busy(m_open);
-    const Recovery recovery = RecoverSets(m_system, FolderOf(m_system.ProgramPath()));
+    const std::u16string folder = FolderOf(m_system.ProgramPath());
+    // While another window saves there, what its run stages is not a
+    // leftover: that window, or the next start, looks at it.
+    const SavingLock lock(m_system, folder);
+    if (!lock.Held()) {
+        return;
+    }
+    const Recovery recovery = RecoverSets(m_system, folder);
     const std::u16string report = RecoveryReport(recovery);
     if (!report.empty()) {
         Tell(report, MessageIcon::Information);

@@ -6,9 +6,39 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <set>
 
 #include "tests/support/FakeCharacterClass.h"
 #include "tests/support/TempFolder.h"
+
+namespace {
+
+std::mutex g_locksGuard;
+std::set<std::u16string> g_locked;
+
+}  // namespace
+
+PosixSystemOperations::~PosixSystemOperations() {
+    UnlockSaving();
+}
+
+bool PosixSystemOperations::LockSaving(const std::u16string& programDirectory) {
+    const std::lock_guard<std::mutex> guard(g_locksGuard);
+    if (!m_locked.empty() || !g_locked.insert(programDirectory).second) {
+        return false;
+    }
+    m_locked = programDirectory;
+    return true;
+}
+
+void PosixSystemOperations::UnlockSaving() {
+    const std::lock_guard<std::mutex> guard(g_locksGuard);
+    if (!m_locked.empty()) {
+        g_locked.erase(m_locked);
+        m_locked.clear();
+    }
+}
 
 bool PosixSystemOperations::IsLetterOrDigit(char16_t unit) {
     return FakeIsLetterOrDigit(unit);

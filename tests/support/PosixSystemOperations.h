@@ -6,6 +6,11 @@
 // system (backslashes become slashes), the stand-in character classes.
 class PosixSystemOperations : public SystemOperations {
 public:
+    ~PosixSystemOperations() override;
+    // Within this process only: the tests that run two windows at once run
+    // them on two threads.
+    bool LockSaving(const std::u16string& programDirectory) override;
+    void UnlockSaving() override;
     std::u16string ProgramPath() override { return u""; }
     bool IsLetterOrDigit(char16_t unit) override;
     std::u16string UpperCase(const std::u16string& text) override;
@@ -27,4 +32,7 @@ public:
                            std::string& bytes) override;
     FileRead ReadFilePart(const std::u16string& path, std::uint64_t offset, std::size_t count,
                           std::string& bytes, std::uint64_t& size) override;
+
+private:
+    std::u16string m_locked;  // the folder whose lock this holds
 };

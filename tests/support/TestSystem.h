@@ -82,6 +82,10 @@ public:
         afterRead = nullptr;
     }
 
+    bool LockSaving(const std::u16string& programDirectory) override {
+        return m_real.LockSaving(programDirectory);
+    }
+    void UnlockSaving() override { m_real.UnlockSaving(); }
     std::u16string ProgramPath() override { return m_real.ProgramPath(); }
     bool IsLetterOrDigit(char16_t unit) override { return m_real.IsLetterOrDigit(unit); }
     std::u16string UpperCase(const std::u16string& text) override { return m_real.UpperCase(text); }

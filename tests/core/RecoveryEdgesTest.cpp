@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "generate/PublishSet.h"
+#include "generate/RecoverSets.h"
+#include "tests/support/FolderSnapshot.h"
+#include "tests/support/ProgramFolderTest.h"
+#include "tests/support/SoundBytes.h"
+#include "xml/Utf8.h"
+
+namespace {
+
+// A system whose RemoveFile refuses some paths (a file held open by another
+// process without delete sharing, as Windows refuses to delete it), and that
+// can run something after the n-th copy.
+class HookedSystem : public FailingSystem {
+public:
+    using FailingSystem::FailingSystem;
+    std::vector<std::u16string> refuseRemove;
+    int hookAfterCopy = 0;
+    std::function<void(const std::u16string&)> hook;
+    int copyCount = 0;
+
+    bool RemoveFile(const std::u16string& path) override {
+        for (const auto& refused : refuseRemove) {
+            if (refused == path) {
+                return false;
+            }
+        }
+        return FailingSystem::RemoveFile(path);
+    }
+    CopyResult CopySoundFile(const std::u16string& from, const std::u16string& to) override {
+        const CopyResult result = FailingSystem::CopySoundFile(from, to);
+        if (++copyCount == hookAfterCopy && hook) {
+            hook(to);
+        }
+        return result;
+    }
+};
+
+class RecoveryEdgesTest : public ProgramFolderTest {};
+
+// A replace of a set that has no folder, cut short after the new folder
+// took the set's name: the old descriptor comes back alone, never beside the
+// new set's folder.
+TEST_F(RecoveryEdgesTest, AFolderlessOldSetComesBackWithoutTheNewFolder) {
+    m_window.rows[2] = u"%beep%";
+    ASSERT_TRUE(Generate(u"Zestaw"));
+    std::filesystem::remove(NativePath(m_apps + u"Zestaw"));  // a set without a folder
+    const std::string oldDescriptor = ReadBytes(m_apps + u"Zestaw.xml");
+    m_window.rows[0] = Sound(u"a.wav", TinyWav("a"));
+    m_window.answer = true;
+    // Steps: flush a.wav, descriptor, journal; rename old descriptor aside;
+    // rename staging folder; rename staging descriptor (crash before it).
+    FailingSystem crashing(m_system);
+    crashing.crashAtStep = 6;
+    GenerateSet(m_window, crashing);
+    ASSERT_TRUE(crashing.crashed);
+
+    const Recovery recovery = RecoverSets(m_system, m_apps);
+
+    EXPECT_EQ(RecoveryReport(recovery),
+              u"Przywrócono poprzedni zestaw „Zestaw”, bo zapisywanie nowego zostało przerwane.");
+    EXPECT_EQ(ReadBytes(m_apps + u"Zestaw.xml"), oldDescriptor);
+    EXPECT_FALSE(Exists(m_apps + u"Zestaw"));
+    EXPECT_FALSE(Exists(m_apps + u"Zestaw\\a.wav"));
+}
+
+// A second window that saves in the same folder while the first copies
+// waits for it: nothing of the first run is taken for a leftover.
+TEST_F(RecoveryEdgesTest, ASecondWindowNeverTouchesASaveInProgress) {
+    m_window.rows[0] = Sound(u"a.wav", TinyWav("a"));
+    m_window.rows[1] = Sound(u"b.wav", TinyWav("b"));
+    m_window.rows[2] = Sound(u"c.wav", TinyWav("c"));
+    HookedSystem first(m_system);
+    RecordingWindow secondWindow;
+    bool secondSaved = true;
+    bool secondStartFree = true;
+    first.hookAfterCopy = 2;
+    first.hook = [&](const std::u16string&) {
+        // Another window, on a thread of its own as in another process:
+        // it starts, then presses "Generuj" under the same name.
+        std::thread other([&] {
+            TestSystem system(m_apps + u"maker.exe");
+            secondStartFree = SavingLock(system, m_apps).Held();
+            secondWindow.rows.assign(kEventCount, u"");
+            secondWindow.fields[kSetNameField] = u"Zestaw";
+            secondWindow.answer = true;
+            secondSaved = GenerateSet(secondWindow, system);
+        });
+        other.join();
+    };
+
+    const bool saved = Generate(u"Zestaw", first);
+
+    EXPECT_FALSE(secondStartFree);
+    EXPECT_FALSE(secondSaved);
+    ASSERT_EQ(secondWindow.messages.size(), 1u);
+    EXPECT_EQ(secondWindow.messages[0].text,
+              u"Inne okno programu Tonvaro zapisuje teraz zestaw w tym folderze. Spróbuj "
+              u"ponownie, gdy skończy." +
+                  std::u16string(kNotSavedLine));
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(OnlyMessage().text, kGeneratedText);
+    EXPECT_EQ(SnapshotPart(SnapshotFolder(m_apps), u"Zestaw"),
+              (FolderSnapshot{
+                  {u"a.wav", TinyWav("a")}, {u"b.wav", TinyWav("b")}, {u"c.wav", TinyWav("c")}}));
+    // Once the first is done, the folder is free again.
+    TestSystem later(m_apps + u"maker.exe");
+    EXPECT_TRUE(SavingLock(later, m_apps).Held());
+}
+
+// A replace that fails and is undone, whose journal cannot be removed: the
+// staging stays with it, so the next start never takes the journal for a
+// finished replace, and a folder of that aside name that the user restored
+// meanwhile is never recycled.
+TEST_F(RecoveryEdgesTest, AJournalLeftAfterAnUndoneReplaceNeverRecyclesWhatTheUserRestored) {
+    m_window.rows[0] = Sound(u"a.wav", TinyWav("a"));
+    ASSERT_TRUE(Generate(u"Zestaw"));
+    m_window.rows[1] = Sound(u"b.wav", TinyWav("b"));
+    m_window.answer = true;
+    const SetPaths paths = SetPathsFor(m_apps, u"Zestaw");
+    HookedSystem failing(m_system);
+    failing.failRenameAt = 1;  // the old folder is held by the messenger
+    failing.refuseRemove = {paths.journal};
+
+    EXPECT_FALSE(Generate(u"Zestaw", failing));
+    ASSERT_TRUE(Exists(paths.journal));
+    // The user takes an earlier replaced set back out of the Recycle Bin.
+    const std::u16string restored = m_apps + u"Zestaw (poprzedni zestaw)";
+    WriteBytesTo(restored + u"\\Zestaw.xml", "the user's older set");
+    WriteBytesTo(restored + u"\\Zestaw\\x.wav", TinyWav("x"));
+
+    FailingSystem watching(m_system);
+    const Recovery recovery = RecoverSets(watching, m_apps);
+
+    EXPECT_EQ(RecoveryReport(recovery), u"");
+    EXPECT_TRUE(watching.recycled.empty());
+    EXPECT_TRUE(Exists(restored + u"\\Zestaw.xml"));
+}
+
+// Recovery of a replace cut short after the new folder took the set's name,
+// when the new folder cannot go back (a file in it held open): it stops
+// there, and never puts the old descriptor beside the new folder, a mixed
+// set the plug-in would read.
+TEST_F(RecoveryEdgesTest, ARecoveryThatCannotMoveTheNewFolderStopsThere) {
+    m_window.rows[0] = Sound(u"a.wav", TinyWav("a"));
+    ASSERT_TRUE(Generate(u"Zestaw"));
+    const std::string oldDescriptor = ReadBytes(m_apps + u"Zestaw.xml");
+    m_window.rows[0] = Sound(u"b.wav", TinyWav("b"));
+    m_window.answer = true;
+    // Steps: flush b.wav, descriptor, journal; four renames (crash before
+    // the last).
+    FailingSystem crashing(m_system);
+    crashing.crashAtStep = 7;
+    GenerateSet(m_window, crashing);
+    ASSERT_TRUE(crashing.crashed);
+    ASSERT_TRUE(Exists(m_apps + u"Zestaw\\b.wav"));
+
+    FailingSystem holding(m_system);
+    holding.failRenameAt = 1;  // the new folder cannot go back to its staging name
+    const Recovery recovery = RecoverSets(holding, m_apps);
+
+    const bool mixed =
+        ReadBytes(m_apps + u"Zestaw.xml") == oldDescriptor && Exists(m_apps + u"Zestaw\\b.wav");
+    EXPECT_FALSE(mixed);
+    EXPECT_EQ(recovery.leftAlone.size(), 1u);
+}
+
+// A recovery that ends before its journal goes: the staging is still there,
+// and the next start says what really happened.
+TEST_F(RecoveryEdgesTest, ARecoveryEndedBeforeItsJournalWentIsFinishedByTheNextStart) {
+    m_window.rows[0] = Sound(u"a.wav", TinyWav("a"));
+    ASSERT_TRUE(Generate(u"Zestaw"));
+    const std::string oldDescriptor = ReadBytes(m_apps + u"Zestaw.xml");
+    m_window.rows[0] = Sound(u"b.wav", TinyWav("b"));
+    m_window.answer = true;
+    FailingSystem crashing(m_system);
+    crashing.crashAtStep = 5;  // after the old folder went aside
+    GenerateSet(m_window, crashing);
+    ASSERT_TRUE(crashing.crashed);
+    const SetPaths paths = SetPathsFor(m_apps, u"Zestaw");
+    HookedSystem interrupted(m_system);
+    interrupted.refuseRemove = {paths.journal};  // as a crash just before it
+    RecoverSets(interrupted, m_apps);
+    ASSERT_EQ(ReadBytes(m_apps + u"Zestaw.xml"), oldDescriptor);
+
+    const Recovery recovery = RecoverSets(m_system, m_apps);
+
+    EXPECT_EQ(RecoveryReport(recovery),
+              u"Przywrócono poprzedni zestaw „Zestaw”, bo zapisywanie nowego zostało przerwane.");
+}
+
+}  // namespace
