@@ -28,9 +28,26 @@ release="build/win32/Tonvaro.exe"
 echo "== release program"
 echo "size: $(stat -c %s "$release") bytes ($(file -b "$release" | cut -d, -f1))"
 echo "imports: $(x86_64-w64-mingw32-objdump -p "$release" | awk '/DLL Name/ {print $3}' | tr '\n' ' ')"
-echo "== set generation (x86_64 build)"
-/usr/lib/wine/wine64 build/win64/bench/tonvaro_generate_bench.exe "${GENERATE_ROUNDS:-11}" "$work" |
-    tr -d '\r'
+# Generation in process, then through the program's real window (started from
+# here, "Generuj" posted, timed to its success box) and the same window in
+# process with its time split up. BENCH_DISK_WORK names a folder on a disk
+# where the same is measured once more: there the flushes reach the disk.
+GenerationBenches() {
+  local folder="$1"
+  echo "== set generation (x86_64 build, $(df --output=fstype "$folder" | tail -1))"
+  /usr/lib/wine/wine64 build/win64/bench/tonvaro_generate_bench.exe "${GENERATE_ROUNDS:-11}" \
+      "$folder" | tr -d '\r'
+  echo "== set generation through the window (x86_64 build, $(df --output=fstype "$folder" | tail -1))"
+  /usr/lib/wine/wine64 build/win64/bench/tonvaro_window_generate_bench.exe \
+      "${WINDOW_ROUNDS:-7}" "$root/build/win64/Tonvaro.exe" "$folder" | tr -d '\r'
+  /usr/lib/wine/wine64 build/win64/bench/tonvaro_window_generate_profile.exe \
+      "${WINDOW_ROUNDS:-7}" "$folder" | tr -d '\r'
+}
+GenerationBenches "$work"
+if [[ -n "${BENCH_DISK_WORK:-}" ]]; then
+  mkdir -p "$BENCH_DISK_WORK"
+  GenerationBenches "$BENCH_DISK_WORK"
+fi
 # Where 32-bit Linux programs run only under emulation (a binfmt_misc entry
 # for i386 programs), a 32-bit start takes about a minute and says nothing
 # about Tonvaro: the x86_64 builds of the same programs are measured there.
