@@ -435,18 +435,21 @@ for info in "$trash/info"/*.trashinfo; do
     echo "in the Recycle Bin: $entry, from $path"
     trashed["$path"]="$trash/files/$entry"
 done
-old_folder="${trashed["$apps/$set_name.tonvaro-stary"]:-}"
-old_descriptor="${trashed["$apps/$set_name.xml.tonvaro-stary"]:-}"
-Check "two entries in the Recycle Bin" 2 "${#trashed[@]}"
-if [[ -n "$old_folder" ]] && diff -r "$work/first/$set_name" "$old_folder" >/dev/null; then
+# One item, the folder "<name> (poprzedni zestaw)" holding the old set under
+# its own names: restored and moved out, it is the set exactly as it was.
+old_set="${trashed["$apps/$set_name (poprzedni zestaw)"]:-}"
+Check "one entry in the Recycle Bin" 1 "${#trashed[@]}"
+Check "the old set in it under its own names" "$set_name $set_name.xml " \
+    "$(ls "$old_set" 2>/dev/null | LC_ALL=C sort | tr '\n' ' ')"
+if [[ -n "$old_set" ]] && diff -r "$work/first/$set_name" "$old_set/$set_name" >/dev/null; then
     Pass "the old set folder in the Recycle Bin, its sounds unchanged"
 else
-    Fail "the old set folder not in the Recycle Bin unchanged (\"$old_folder\")"
+    Fail "the old set folder not in the Recycle Bin unchanged (\"$old_set\")"
 fi
-if [[ -n "$old_descriptor" ]] && cmp -s "$work/first/$set_name.xml" "$old_descriptor"; then
+if [[ -n "$old_set" ]] && cmp -s "$work/first/$set_name.xml" "$old_set/$set_name.xml"; then
     Pass "the old descriptor in the Recycle Bin, unchanged"
 else
-    Fail "the old descriptor not in the Recycle Bin unchanged (\"$old_descriptor\")"
+    Fail "the old descriptor not in the Recycle Bin unchanged (\"$old_set\")"
 fi
 
 if Driver close; then
