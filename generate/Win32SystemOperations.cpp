@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <cwchar>
+#include <string>
 
 #include "generate/ReadGrowing.h"
 #include "win/SystemLibrary.h"
@@ -63,10 +63,11 @@ bool Win32SystemOperations::LockSaving(const std::u16string& programDirectory) {
     for (const char16_t unit : UpperCase(programDirectory)) {
         hash = (hash ^ unit) * 1099511628211ULL;
     }
-    wchar_t name[64] = {};
-    swprintf(name, 64, L"Local\\Tonvaro-zapis-%08lx%08lx", static_cast<unsigned long>(hash >> 32),
-             static_cast<unsigned long>(hash & 0xFFFFFFFFu));
-    const HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+    std::wstring name = L"Local\\Tonvaro-zapis-";
+    for (int shift = 60; shift >= 0; shift -= 4) {
+        name += L"0123456789abcdef"[(hash >> shift) & 15];
+    }
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
     if (mutex == nullptr) {
         return false;
     }
