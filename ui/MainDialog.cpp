@@ -345,6 +345,13 @@ void MainDialog::RecoverInterruptedSaves() {
         return;
     }
     const Recovery recovery = RecoverSets(m_system, folder);
+    if (!recovery.finished.empty() || !recovery.restored.empty() || !recovery.keptAside.empty() ||
+        !recovery.leftAlone.empty()) {
+        // The dialog is shown only once its first messages are handled: what
+        // is said at start stands in front of the window, not alone.
+        ShowWindow(m_hWnd, SW_SHOW);
+        UpdateWindow(m_hWnd);
+    }
     const std::u16string report = RecoveryReport(recovery);
     if (!report.empty()) {
         Tell(report, MessageIcon::Information);
