@@ -2,7 +2,7 @@
 
 #include "ui/resource.h"
 
-int ShowListMenu(HWND owner, POINT screen, bool canPlay, bool canStop) {
+int ShowListMenu(HWND owner, POINT screen, bool hasRow, bool canPlay, bool canStop) {
     const HMENU menu = CreatePopupMenu();
     if (menu == nullptr) {
         return 0;
@@ -11,8 +11,8 @@ int ShowListMenu(HWND owner, POINT screen, bool canPlay, bool canStop) {
     AppendMenuW(menu, MF_STRING | enabled(canPlay), IDM_PLAY, L"&Odtwórz");
     AppendMenuW(menu, MF_STRING | enabled(canStop), IDM_STOP, L"&Zatrzymaj");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, IDC_ASSIGN, L"U&staw...");
-    AppendMenuW(menu, MF_STRING, IDC_CLEAR, L"&Usuń zaznaczenie");
+    AppendMenuW(menu, MF_STRING | enabled(hasRow), IDC_ASSIGN, L"U&staw...");
+    AppendMenuW(menu, MF_STRING | enabled(hasRow), IDC_CLEAR, L"&Usuń zaznaczenie");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, IDM_LOAD, L"&Wczytaj zestaw...");
     const int command = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN,

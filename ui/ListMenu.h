@@ -6,5 +6,6 @@
 // "U&staw...", "&Usuń zaznaczenie", a separator and "&Wczytaj zestaw...".
 // Shows it at a point on the screen and returns the command chosen (IDM_PLAY,
 // IDM_STOP, IDC_ASSIGN, IDC_CLEAR, IDM_LOAD), or 0 when the menu was
-// dismissed.
-int ShowListMenu(HWND owner, POINT screen, bool canPlay, bool canStop);
+// dismissed. Without a row, "U&staw..." and "&Usuń zaznaczenie" are
+// disabled.
+int ShowListMenu(HWND owner, POINT screen, bool hasRow, bool canPlay, bool canStop);

@@ -21,6 +21,7 @@
 #include "ui/ListMenu.h"
 #include "ui/SoundFilePicker.h"
 #include "ui/WindowOrder.h"
+#include "win/AccessibleName.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ constexpr char16_t kLoadReplacesWork[] =
     u"Wczytanie zestawu zastąpi przypisania i pola, które nie zostały zapisane w zestawie. "
     u"Kontynuować?";
 constexpr char16_t kNotASoundPicked[] = u"Wybrany plik nie jest dźwiękiem MP3 ani WAV:\n";
+constexpr char16_t kSoundPickerTitle[] = u"Wybierz dźwięk: ";
 constexpr char16_t kDropOnARow[] =
     u"Upuść pliki dźwiękowe na wiersz zdarzenia, od którego mają zostać przypisane.";
 
@@ -146,18 +148,12 @@ bool MainDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
             result = OnContextMenu(m_list, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
             return true;
         case WM_NOTIFY: {
-            // Delete in the list clears the selected row as "Usuń zaznaczenie"
-            // does; with no row selected there is nothing to say.
-            const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(lParam);
-            if (key->hdr.hwndFrom != m_list || key->hdr.code != LVN_KEYDOWN ||
-                key->wVKey != VK_DELETE) {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (header->hwndFrom != m_list) {
                 return false;
             }
-            if (SelectedRow(m_list) >= 0) {
-                ClearSelected();
-            }
             result = 0;
-            return true;
+            return OnListNotify(*header);
         }
         case WM_DROPFILES:
             result = OnDropFiles(reinterpret_cast<HDROP>(wParam));
@@ -193,6 +189,9 @@ LRESULT MainDialog::OnInitDialog() {
     ApplyFont();
     SetReadingOrder(m_hWnd);
     AddCellTips(m_list);
+    // The list and the source box have no label of their own to be named by.
+    SetAccessibleName(m_list, L"Zdarzenia i dźwięki");
+    SetAccessibleName(GetDlgItem(IDC_SOURCE), L"Źródło dźwięku");
     m_resizer.Init(m_hWnd, kResizeMap, WS_THICKFRAME);
     FitToScreen(m_hWnd, m_resizer);
     m_preview.emplace(m_sound, m_system, m_hWnd);
@@ -308,21 +307,67 @@ LRESULT MainDialog::AssignToSelected() {
         Tell(kNothingToAssign, MessageIcon::Error);
         return 0;
     }
+    AssignToRow(row);
+    return 0;
+}
+
+void MainDialog::AssignToRow(int row) {
     const int position = static_cast<int>(SendMessageW(GetDlgItem(IDC_SOURCE), CB_GETCURSEL, 0, 0));
     std::u16string value = PlaceholderOf(position);
     if (value.empty()) {
-        value = PickFile([this] { return PickSoundFile(m_readVersion()); });
+        // The picker says which event the sound is for: the selection may
+        // move while the modern dialog is open, the row it fills does not.
+        const std::u16string title = kSoundPickerTitle + EventLabel(static_cast<unsigned>(row));
+        value = PickFile([&] { return PickSoundFile(m_readVersion(), title); });
         if (value.empty()) {
-            return 0;
+            return;
         }
         if (CheckSoundFile(m_system, value).state != SoundFileState::Sound) {
             Tell(kNotASoundPicked + value, MessageIcon::Error);
-            return 0;
+            return;
         }
     }
     SetRow(row, value);
     FocusRow(row);
-    return 0;
+}
+
+bool MainDialog::OnListNotify(const NMHDR& header) {
+    switch (header.code) {
+        case LVN_KEYDOWN:
+            // Delete in the list clears the selected row as "Usuń zaznaczenie"
+            // does; with no row selected there is nothing to say.
+            if (reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey != VK_DELETE) {
+                return false;
+            }
+            if (SelectedRow(m_list) >= 0) {
+                ClearSelected();
+            }
+            return true;
+        case NM_DBLCLK: {
+            // A double-click on a row does what "Ustaw..." does for it.
+            const int row = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
+            if (row < 0 || row >= RowCount(m_list)) {
+                return false;
+            }
+            SelectRow(row);
+            AssignToRow(row);
+            return true;
+        }
+        case NM_SETFOCUS:
+            // Reached with Tab and nothing selected, the list still shows
+            // where the arrows, Space and the menu key start: its first row
+            // takes the focus mark, without being selected.
+            if (RowCount(m_list) > 0 &&
+                SendMessageW(m_list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED) < 0) {
+                LVITEMW state = {};
+                state.stateMask = LVIS_FOCUSED;
+                state.state = LVIS_FOCUSED;
+                SendMessageW(m_list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+            }
+            return false;
+        default:
+            return false;
+    }
 }
 
 LRESULT MainDialog::ClearSelected() {
@@ -396,15 +441,23 @@ LRESULT MainDialog::OnContextMenu(HWND from, int x, int y) {
     POINT at = {x, y};
     int row = -1;
     if (x == -1 && y == -1) {
-        // From the keyboard: at the selected row, wherever the mouse is.
+        // From the keyboard, with or without a selected row: at the selected
+        // row, else at the row with the focus mark, else at the list's
+        // corner, wherever the mouse is. Without a selection, what needs a
+        // row is disabled.
         row = SelectedRow(from);
-        if (row < 0) {
-            return 0;
-        }
+        const int anchor = row >= 0
+                               ? row
+                               : static_cast<int>(SendMessageW(
+                                     from, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
         RECT bounds = {};
         bounds.left = LVIR_LABEL;
-        SendMessageW(from, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds));
-        at = {bounds.left, bounds.bottom};
+        if (anchor >= 0 &&
+            SendMessageW(from, LVM_GETITEMRECT, anchor, reinterpret_cast<LPARAM>(&bounds)) != 0) {
+            at = {bounds.left, bounds.bottom};
+        } else {
+            at = {0, 0};
+        }
         ClientToScreen(from, &at);
     } else {
         LVHITTESTINFO hit = {};
@@ -416,8 +469,8 @@ LRESULT MainDialog::OnContextMenu(HWND from, int x, int y) {
         }
         SelectRow(row);
     }
-    const bool hasValue = !RowFileValue(m_list, row).empty();
-    switch (ShowListMenu(m_hWnd, at, hasValue, m_preview && m_preview->Playing())) {
+    const bool hasValue = row >= 0 && !RowFileValue(m_list, row).empty();
+    switch (ShowListMenu(m_hWnd, at, row >= 0, hasValue, m_preview && m_preview->Playing())) {
         case IDM_PLAY:
             Preview(row);
             break;

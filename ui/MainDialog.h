@@ -52,6 +52,9 @@ private:
     // Sets a row's value; a preview of that row stops when the value changes.
     void SetRow(int row, const std::u16string& value);
     LRESULT AssignToSelected();
+    // Gives a row the source box's choice: a placeholder, or a sound file
+    // the user picks for it.
+    void AssignToRow(int row);
     LRESULT ClearSelected();
     LRESULT GenerateSet();
     // Finishes or undoes what an interrupted save left beside the program,
@@ -60,6 +63,9 @@ private:
     // The list's context menu, for a right-click at a screen point or, with
     // (-1, -1), for the keyboard.
     LRESULT OnContextMenu(HWND from, int x, int y);
+    // Delete, a double-click and the focus arriving in the list; true when
+    // handled.
+    bool OnListNotify(const NMHDR& header);
     void Preview(int row);
     LRESULT OnDropFiles(HDROP drop);
     // Reads a set descriptor into the window, after asking when that would

@@ -11,6 +11,7 @@ constexpr wchar_t kSoundTypeName[] = L"Dźwięki";
 constexpr wchar_t kSoundTypePattern[] = L"*.mp3;*.wav";
 constexpr wchar_t kSetTypeName[] = L"Zestawy dźwięków";
 constexpr wchar_t kSetTypePattern[] = L"*.xml";
+constexpr char16_t kSetPickerTitle[] = u"Wczytaj zestaw";
 
 struct FileType {
     const wchar_t* name;
@@ -33,7 +34,8 @@ void SetStartFolder(IFileDialog& dialog, const std::u16string& folder) {
     }
 }
 
-std::u16string PickWithShellDialog(const FileType& type, const std::u16string& folder) {
+std::u16string PickWithShellDialog(const FileType& type, const std::u16string& title,
+                                   const std::u16string& folder) {
     ComRef<IFileDialog> dialog;
     if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_IFileDialog, dialog.ReceiveVoid()))) {
@@ -45,6 +47,7 @@ std::u16string PickWithShellDialog(const FileType& type, const std::u16string& f
     }
     const COMDLG_FILTERSPEC types[] = {{type.name, type.pattern}};
     dialog->SetFileTypes(1, types);
+    dialog->SetTitle(reinterpret_cast<LPCWSTR>(title.c_str()));
     if (!folder.empty()) {
         SetStartFolder(*dialog.operator->(), folder);
     }
@@ -65,8 +68,9 @@ std::u16string PickWithShellDialog(const FileType& type, const std::u16string& f
 }
 
 std::u16string PickWithClassicDialog(const WindowsVersion& version, const FileType& type,
-                                     const std::u16string& folder) {
+                                     const std::u16string& title, const std::u16string& folder) {
     ClassicFileDialog dialog;
+    dialog.title = title;
     dialog.filterName = type.name;
     dialog.filterPattern = type.pattern;
     dialog.initialFolder = folder;
@@ -79,9 +83,9 @@ std::u16string PickWithClassicDialog(const WindowsVersion& version, const FileTy
 }
 
 std::u16string Pick(const WindowsVersion& version, const FileType& type,
-                    const std::u16string& folder) {
-    return version.AboveMajor5() ? PickWithShellDialog(type, folder)
-                                 : PickWithClassicDialog(version, type, folder);
+                    const std::u16string& title, const std::u16string& folder) {
+    return version.AboveMajor5() ? PickWithShellDialog(type, title, folder)
+                                 : PickWithClassicDialog(version, type, title, folder);
 }
 
 }  // namespace
@@ -91,10 +95,10 @@ FILEOPENDIALOGOPTIONS ShellPickerOptions(FILEOPENDIALOGOPTIONS current) {
     return current | FOS_OVERWRITEPROMPT | FOS_STRICTFILETYPES | FOS_FORCEFILESYSTEM;
 }
 
-std::u16string PickSoundFile(const WindowsVersion& version) {
-    return Pick(version, {kSoundTypeName, kSoundTypePattern}, {});
+std::u16string PickSoundFile(const WindowsVersion& version, const std::u16string& title) {
+    return Pick(version, {kSoundTypeName, kSoundTypePattern}, title, {});
 }
 
 std::u16string PickSetFile(const WindowsVersion& version, const std::u16string& folder) {
-    return Pick(version, {kSetTypeName, kSetTypePattern}, folder);
+    return Pick(version, {kSetTypeName, kSetTypePattern}, kSetPickerTitle, folder);
 }

@@ -12,11 +12,11 @@
 // full path, or empty when cancelled or when no dialog could be shown. From
 // Windows Vista on this is the shell's file-open dialog, without an owner, so
 // the main window stays usable; before it, the classic dialog owned by the
-// active window.
-std::u16string PickSoundFile(const WindowsVersion& version);
+// active window. The title says what the sound is for.
+std::u16string PickSoundFile(const WindowsVersion& version, const std::u16string& title);
 
-// The same for a set descriptor ("Zestawy dźwięków", *.xml), starting in the
-// given folder.
+// The same for a set descriptor ("Zestawy dźwięków", *.xml), titled
+// "Wczytaj zestaw", starting in the given folder.
 std::u16string PickSetFile(const WindowsVersion& version, const std::u16string& folder);
 
 // The options given to the shell's dialog, from the ones it had.

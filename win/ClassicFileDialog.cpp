@@ -50,6 +50,9 @@ std::u16string ClassicFileDialog::Open(HWND owner) const {
     dialog.nMaxFile = MAX_PATH;
     dialog.Flags = flags | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING;
     dialog.lpfnHook = PassThroughHook;
+    if (!title.empty()) {
+        dialog.lpstrTitle = reinterpret_cast<const wchar_t*>(title.c_str());
+    }
     if (!initialFolder.empty()) {
         dialog.lpstrInitialDir = reinterpret_cast<const wchar_t*>(initialFolder.c_str());
     }

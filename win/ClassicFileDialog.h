@@ -11,6 +11,7 @@ struct ClassicFileDialog {
     const wchar_t* filterName = L"";
     const wchar_t* filterPattern = L"";
     DWORD flags = 0;
+    std::u16string title;          // empty: the system's own
     std::u16string initialFolder;  // empty: the system's choice
     // OPENFILENAME_SIZE_VERSION_400W for systems before 4.90, else the full size.
     DWORD structSize = sizeof(OPENFILENAMEW);

@@ -58,9 +58,14 @@ TEST_P(FilePicking, PickedFileReplacesTheOldValueAndCancelKeepsIt) {
     WriteBytesTo(second, TinyMp3("2"));
     SelectRow(29);
 
-    m_responder.PlanFileAnswer({first, nullptr});
+    // The dialog says which event the sound is for.
+    std::u16string title;
+    PopupResponder::FileAnswer withTitle(first);
+    withTitle.inspect = [&title](HWND dialog) { title = WindowText(dialog); };
+    m_responder.PlanFileAnswer(withTitle);
     Command(IDC_ASSIGN);
     EXPECT_EQ(Cell(29, 1), first);
+    EXPECT_EQ(title, u"Wybierz dźwięk: " + EventLabel(29));
 
     m_responder.PlanFileAnswer({second, nullptr});
     Command(IDC_ASSIGN);

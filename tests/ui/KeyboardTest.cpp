@@ -2,12 +2,18 @@
 
 #include <cstdio>
 
+#include "catalogue/Catalogue.h"
 #include "tests/support/SoundBytes.h"
 #include "tests/ui/MainDialogFixture.h"
 
 namespace {
 
 using Keyboard = MainDialogFixture;
+
+int SelectedRowOf(HWND list) {
+    return static_cast<int>(
+        SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
 
 struct OrderCase {
     int id;  // -1 for a label
@@ -59,21 +65,36 @@ TEST_F(Keyboard, TabVisitsTheControlsInReadingOrderBothWays) {
     }
 }
 
-// What the accessibility layer names each field: the label right before it
-// in the window's order, without its "&" (Wine's oleacc, measured, answers
-// S_OK with "Autor:", "Nazwa:", "Opis:"; in the template's order it gives
-// no name at all).
-TEST_F(Keyboard, ScreenReadersNameEachFieldAfterItsLabel) {
+// What the accessibility layer names every control that Tab reaches: each
+// field the label right before it in the window's order, without its "&"
+// (Wine's oleacc, measured, answers S_OK with "Autor:", "Nazwa:", "Opis:";
+// in the template's order it gives no name at all); each button its text;
+// the list and the source box, which have no label to be named by, the
+// names they give themselves (without them the list has none and the source
+// box is named after its current choice, "Plik z dźwiękiem").
+TEST_F(Keyboard, ScreenReadersNameEveryControlThatTabReaches) {
     const HRESULT com = CoInitialize(nullptr);
     const struct {
         int id;
-        const wchar_t* label;
-    } fields[] = {{IDC_AUTHOR, L"Autor:"}, {IDC_SETNAME, L"Nazwa:"}, {IDC_DESCRIPTION, L"Opis:"}};
-    for (const auto& field : fields) {
-        SCOPED_TRACE(field.id);
+        const wchar_t* name;
+    } controls[] = {
+        {IDC_AUTHOR, L"Autor:"},
+        {IDC_SETNAME, L"Nazwa:"},
+        {IDC_DESCRIPTION, L"Opis:"},
+        {IDC_GENERATE, L"Generuj"},
+        {IDC_EVENTS, L"Zdarzenia i dźwięki"},
+        {IDC_ASSIGN, L"Ustaw..."},
+        {IDC_SOURCE, L"Źródło dźwięku"},
+        {IDC_CLEAR, L"Usuń zaznaczenie"},
+        {IDOK, L"Zamknij"},
+    };
+    // Whatever the source box shows, its name stays.
+    SetSource(3);
+    for (const auto& control : controls) {
+        SCOPED_TRACE(control.id);
         IAccessible* accessible = nullptr;
         const HRESULT found = AccessibleObjectFromWindow(
-            Item(field.id), static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+            Item(control.id), static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
             reinterpret_cast<void**>(&accessible));
         ASSERT_EQ(found, S_OK);
         ASSERT_NE(accessible, nullptr);
@@ -82,16 +103,89 @@ TEST_F(Keyboard, ScreenReadersNameEachFieldAfterItsLabel) {
         self.lVal = CHILDID_SELF;
         BSTR name = nullptr;
         const HRESULT named = accessible->get_accName(self, &name);
-        std::printf("accessible name of field %d: hr 0x%08lx, %ls\n", field.id,
-                    static_cast<unsigned long>(named), name != nullptr ? name : L"(none)");
+        std::printf("accessible name of control %d: hr 0x%08lx\n", control.id,
+                    static_cast<unsigned long>(named));
         EXPECT_EQ(named, S_OK);
-        EXPECT_EQ(std::wstring(name != nullptr ? name : L""), field.label);
+        EXPECT_EQ(std::wstring(name != nullptr ? name : L""), control.name);
         SysFreeString(name);
+        // The rest is the system's own: the list still has its role.
+        VARIANT role = {};
+        EXPECT_EQ(accessible->get_accRole(self, &role), S_OK);
         accessible->Release();
     }
     if (SUCCEEDED(com)) {
         CoUninitialize();
     }
+}
+
+int FocusedRowOf(HWND list) {
+    return static_cast<int>(
+        SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+}
+
+// Reached with Tab in a fresh window, the list shows where the keys start:
+// the first row has the focus mark and nothing is selected. A row that had
+// the mark keeps it.
+TEST_F(Keyboard, TheListReachedWithNothingSelectedMarksItsFirstRow) {
+    ASSERT_EQ(FocusedRowOf(List()), -1);
+    SetFocus(Item(IDC_GENERATE));
+    SendMessageW(Main(), WM_NEXTDLGCTL, 0, FALSE);  // Tab
+    ASSERT_EQ(GetFocus(), List());
+    EXPECT_EQ(FocusedRowOf(List()), 0);
+    EXPECT_EQ(SelectedRowOf(List()), -1);
+
+    SelectRow(7);
+    LVITEMW unselect = {};
+    unselect.stateMask = LVIS_SELECTED;
+    SendMessageW(List(), LVM_SETITEMSTATE, 7, reinterpret_cast<LPARAM>(&unselect));
+    SetFocus(Item(IDC_GENERATE));
+    SendMessageW(Main(), WM_NEXTDLGCTL, 0, FALSE);
+    EXPECT_EQ(FocusedRowOf(List()), 7);
+    EXPECT_EQ(SelectedRowOf(List()), -1);
+}
+
+// The keyboard's menu key in a fresh window: the menu opens at the first
+// row with only what needs no row enabled, and "Wczytaj zestaw..." opens
+// its dialog.
+TEST_F(Keyboard, TheMenuKeyWithNothingSelectedStillLoadsASet) {
+    SetFocus(Item(IDC_GENERATE));
+    SendMessageW(Main(), WM_NEXTDLGCTL, 0, FALSE);
+    std::u16string title;
+    PopupResponder::FileAnswer cancel;
+    cancel.inspect = [&title](HWND dialog) { title = WindowText(dialog); };
+    m_responder.PlanFileAnswer(cancel);
+    m_responder.PlanMenuKey(L'w');
+    SendMessageW(List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List()), MAKELPARAM(-1, -1));
+
+    ASSERT_EQ(m_responder.menus.size(), 1u);
+    const struct {
+        UINT id;
+        bool enabled;
+    } expected[] = {{IDM_PLAY, false},
+                    {IDM_STOP, false},
+                    {IDC_ASSIGN, false},
+                    {IDC_CLEAR, false},
+                    {IDM_LOAD, true}};
+    for (const auto& item : expected) {
+        bool found = false;
+        for (const auto& seen : m_responder.menus[0].items) {
+            if (seen.id == item.id) {
+                found = true;
+                EXPECT_EQ(seen.enabled, item.enabled) << item.id;
+            }
+        }
+        EXPECT_TRUE(found) << item.id;
+    }
+    RECT first = {};
+    first.left = LVIR_LABEL;
+    SendMessageW(List(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    POINT at = {first.left, first.bottom};
+    ClientToScreen(List(), &at);
+    EXPECT_EQ(m_responder.menus[0].place.left, at.x);
+    EXPECT_EQ(m_responder.menus[0].place.top, at.y);
+    EXPECT_EQ(m_responder.fileDialogs.size(), 1u);
+    EXPECT_EQ(title, u"Wczytaj zestaw");
+    EXPECT_TRUE(m_responder.messageBoxes.empty());
 }
 
 // Delete in the list clears the selected row, as "Usuń zaznaczenie" does;
@@ -113,11 +207,6 @@ TEST_F(Keyboard, DeleteInTheListClearsTheSelectedRowOnly) {
     SendMessageW(List(), WM_KEYDOWN, VK_DELETE, 0);
     EXPECT_EQ(Cell(5, 1), u"");
     EXPECT_TRUE(m_responder.messageBoxes.empty());
-}
-
-int SelectedRowOf(HWND list) {
-    return static_cast<int>(
-        SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
 // After "Ustaw..." has put a value in a row, by the file dialog or by a
@@ -159,6 +248,55 @@ TEST_F(Keyboard, AfterAPickAndADropTheFocusIsOnTheListAtTheRowThatChanged) {
     m_responder.PlanFileAnswer({u"", nullptr});
     Command(IDC_ASSIGN);
     EXPECT_EQ(GetFocus(), Item(IDC_ASSIGN));
+}
+
+// A double-click on a row does what "Ustaw..." does for it with the source
+// box's choice: a placeholder at once, a file through the picker titled
+// with the row's event. Where there is no row it does nothing.
+TEST_F(Keyboard, ADoubleClickOnARowChoosesItsSound) {
+    const std::u16string sound = m_temp.Path() + u"\\dzwonek.wav";
+    WriteBytesTo(sound, TinyWav("dzwonek"));
+    const auto doubleClick = [this](POINT at) {
+        const LPARAM where = MAKELPARAM(at.x, at.y);
+        PostMessageW(List(), WM_LBUTTONDOWN, MK_LBUTTON, where);
+        PostMessageW(List(), WM_LBUTTONUP, 0, where);
+        PostMessageW(List(), WM_LBUTTONDBLCLK, MK_LBUTTON, where);
+        PostMessageW(List(), WM_LBUTTONUP, 0, where);
+        Pump(300);
+    };
+
+    SetSource(2);
+    doubleClick(RowMiddle(3));
+    EXPECT_EQ(Cell(3, 1), u"%warning%");
+    EXPECT_TRUE(m_responder.fileDialogs.empty());
+
+    SetSource(0);
+    std::u16string title;
+    PopupResponder::FileAnswer pick(sound);
+    pick.inspect = [&title](HWND dialog) { title = WindowText(dialog); };
+    m_responder.PlanFileAnswer(pick);
+    doubleClick(RowMiddle(11));
+    EXPECT_EQ(Cell(11, 1), sound);
+    EXPECT_EQ(title, u"Wybierz dźwięk: " + EventLabel(11));
+    EXPECT_EQ(SelectedRowOf(List()), 11);
+    EXPECT_EQ(m_responder.fileDialogs.size(), 1u);
+
+    // Below the last row, in a window tall enough to have space there.
+    RECT frame = {};
+    GetWindowRect(Main(), &frame);
+    SetWindowPos(Main(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + 400,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    RECT list = {};
+    GetClientRect(List(), &list);
+    SetSource(1);
+    doubleClick({list.right / 2, list.bottom - 5});
+    EXPECT_EQ(m_responder.fileDialogs.size(), 1u);
+    EXPECT_TRUE(m_responder.messageBoxes.empty());
+    for (int row = 0; row < 32; ++row) {
+        if (row != 3 && row != 11) {
+            EXPECT_EQ(Cell(row, 1), u"") << row;
+        }
+    }
 }
 
 }  // namespace

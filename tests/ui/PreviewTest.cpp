@@ -53,20 +53,20 @@ protected:
         WriteBytesTo(m_mp3, std::string("\xFF\xFB\x90\xC4", 4) + std::string(413, '\0'));
     }
 
-    std::vector<MenuItemSeen> ExpectedItems(bool canPlay, bool canStop) {
+    std::vector<MenuItemSeen> ExpectedItems(bool canPlay, bool canStop, bool hasRow) {
         return {{IDM_PLAY, u"&Odtwórz", canPlay},
                 {IDM_STOP, u"&Zatrzymaj", canStop},
                 {0, u"", false},
-                {IDC_ASSIGN, u"U&staw...", true},
-                {IDC_CLEAR, u"&Usuń zaznaczenie", true},
+                {IDC_ASSIGN, u"U&staw...", hasRow},
+                {IDC_CLEAR, u"&Usuń zaznaczenie", hasRow},
                 {0, u"", false},
                 {IDM_LOAD, u"&Wczytaj zestaw...", true}};
     }
 
-    void ExpectLastMenu(bool canPlay, bool canStop) {
+    void ExpectLastMenu(bool canPlay, bool canStop, bool hasRow = true) {
         ASSERT_FALSE(m_responder.menus.empty());
         const auto& items = m_responder.menus.back().items;
-        const auto expected = ExpectedItems(canPlay, canStop);
+        const auto expected = ExpectedItems(canPlay, canStop, hasRow);
         ASSERT_EQ(items.size(), expected.size());
         for (size_t i = 0; i < items.size(); ++i) {
             EXPECT_EQ(items[i].id, expected[i].id) << i;
@@ -137,13 +137,17 @@ TEST_F(Preview, KeyboardMenuOpensAtTheSelectedRowNotAtTheMouse) {
     EXPECT_EQ(m_responder.menus[0].place.top, expected.y);
     ExpectLastMenu(false, false);
 
-    // Without a selected row the keyboard brings no menu.
+    // Without a selected row the keyboard still brings the menu, at the row
+    // with the focus mark, with what needs a row disabled.
     LVITEMW none = {};
     none.stateMask = LVIS_SELECTED;
     SendMessageW(List(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
                  reinterpret_cast<LPARAM>(&none));
     SendMessageW(List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List()), MAKELPARAM(-1, -1));
-    EXPECT_EQ(m_responder.menus.size(), 1u);
+    ASSERT_EQ(m_responder.menus.size(), 2u);
+    EXPECT_EQ(m_responder.menus[1].place.left, expected.x);
+    EXPECT_EQ(m_responder.menus[1].place.top, expected.y);
+    ExpectLastMenu(false, false, false);
 }
 
 TEST_F(Preview, EachValuePlaysThroughItsOwnCall) {
