@@ -264,7 +264,15 @@ public:
     // Runs one step; false for a step it does not know.
     bool Run(const std::string& step, const std::wstring& argument) {
         if (step == "start") {
-            Start();
+            Start(argument == L"fresh");
+        } else if (step == "list-focus-mark") {
+            ListFocusMark();
+        } else if (step == "menu") {
+            MenuShown(argument == L"gone");
+        } else if (step == "set-picker") {
+            SetPicker();
+        } else if (step == "row-selected") {
+            RowSelected(std::stoi(Utf8FromWide(argument)));
         } else if (step == "focus-in-name") {
             FocusInName();
         } else if (step == "name") {
@@ -312,10 +320,12 @@ private:
     }
 
     // A copy of the program in a fresh folder, its window shown, and row 0
-    // given the "%error%" placeholder (position 3 of the source box). Prints
-    // the middle of the name field in screen coordinates, which are the X
-    // root window's with Wine's window management off.
-    void Start() {
+    // given the "%error%" placeholder (position 3 of the source box); when
+    // fresh, the source box is set to it and the list left as it starts,
+    // nothing selected, for the keys and the mouse to do it. Prints the
+    // middle of the name field in screen coordinates, which are the X root
+    // window's with Wine's window management off.
+    void Start(bool fresh) {
         if (!Check(m_process.hProcess == nullptr, "started once")) {
             return;
         }
@@ -332,9 +342,13 @@ private:
             return;
         }
         Check(TextOf(m_main) == L"Tonvaro v0.3", "caption");
-        AssignPlaceholder(m_main, 0, 3);
-        Check(WaitForDialog(m_process.dwProcessId, m_main, 500) == nullptr,
-              "placeholder assigned without a dialog");
+        if (fresh) {
+            SendMessageW(GetDlgItem(m_main, IDC_SOURCE), CB_SETCURSEL, 3, 0);
+        } else {
+            AssignPlaceholder(m_main, 0, 3);
+            Check(WaitForDialog(m_process.dwProcessId, m_main, 500) == nullptr,
+                  "placeholder assigned without a dialog");
+        }
         m_name = GetDlgItem(m_main, IDC_SETNAME);
         Check(TextOf(m_name).empty(), "name field empty");
         RECT place = {};
@@ -487,6 +501,78 @@ private:
             descriptor.find("<item type=\"message.error\" file=\"%error%\"/>") != std::string::npos;
         std::printf("row 0 in the set: %s\n", hasError ? "%error%" : "nothing");
         Check(hasError == error, error ? "row 0 kept" : "row 0 cleared");
+    }
+
+    // The list's rows with the focus mark and with the selection, -1 for
+    // none: messages without pointers, which reach a 32-bit program under
+    // emulation too.
+    std::pair<int, int> ListMarks() const {
+        const HWND list = GetDlgItem(m_main, IDC_EVENTS);
+        const auto next = [list](UINT flags) {
+            return static_cast<int>(
+                SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), flags));
+        };
+        return {next(LVNI_FOCUSED), next(LVNI_SELECTED)};
+    }
+
+    // The list reached with Tab in a fresh window: its first row has the
+    // focus mark, and nothing is selected.
+    void ListFocusMark() {
+        const auto [focused, selected] = ListMarks();
+        std::printf("focus mark on row %d, selected row %d\n", focused, selected);
+        Check(focused == 0, "focus mark on the first row");
+        Check(selected == -1, "nothing selected");
+    }
+
+    // The program's popup menu is shown, or with gone, is gone again.
+    void MenuShown(bool gone) {
+        const DWORD start = GetTickCount();
+        HWND menu = nullptr;
+        do {
+            menu = nullptr;
+            for (HWND window = FindWindowExW(nullptr, nullptr, L"#32768", nullptr);
+                 window != nullptr; window = FindWindowExW(nullptr, window, L"#32768", nullptr)) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                if (owner == m_process.dwProcessId && IsWindowVisible(window)) {
+                    menu = window;
+                }
+            }
+            if ((menu == nullptr) == gone) {
+                break;
+            }
+            Sleep(100);
+        } while (GetTickCount() - start < kStepTimeoutMs);
+        Check((menu == nullptr) == gone, gone ? "menu gone" : "menu shown");
+    }
+
+    // "Wczytaj zestaw..." chosen: its file dialog, titled so, which is then
+    // cancelled; the window stays as it was.
+    void SetPicker() {
+        const HWND picker = WaitForBox();
+        if (!Check(picker != nullptr, "set picker shown")) {
+            return;
+        }
+        Sleep(300);
+        std::printf("picker: %s\n", Utf8FromWide(TextOf(picker)).c_str());
+        Check(TextOf(picker) == L"Wczytaj zestaw", "picker title");
+        PostMessageW(picker, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        WaitUntilGone(picker);
+        Check(!IsWindow(picker) || !IsWindowVisible(picker), "picker closed");
+        Check(Running(), "program still running");
+    }
+
+    // After a double-click on a row with a placeholder chosen: that row is
+    // selected and no dialog or message opened. The set generated next shows
+    // the value itself.
+    void RowSelected(int row) {
+        const DWORD start = GetTickCount();
+        while (ListMarks().second != row && GetTickCount() - start < kStepTimeoutMs) {
+            Sleep(100);
+        }
+        std::printf("selected row %d\n", ListMarks().second);
+        Check(ListMarks().second == row, "row selected");
+        Check(WaitForDialog(m_process.dwProcessId, m_main, 1000) == nullptr, "no box");
     }
 
     // After Return with nothing unsaved: the program ends at once, without a

@@ -3,7 +3,11 @@
 # user would close it: with unsaved work Return in the name field asks first
 # and "Nie" keeps everything; right after a generation it ends at once. In
 # between, the keyboard alone: Tab through every control in reading order,
-# the Alt keys of the fields and buttons, Delete on a row.
+# the Alt keys of the fields and buttons, Delete on a row. Before that, in
+# the fresh window: Tab to the list, whose first row shows the focus mark,
+# the menu key and Shift+F10 open the list's menu with nothing selected,
+# "Wczytaj zestaw..." by its access key, and a double-click with the mouse
+# gives row 0 the source box's choice.
 #
 #   tests/blackbox/x-input.sh <Tonvaro.exe> <tonvaro_driver.exe> <work folder>
 #
@@ -120,9 +124,36 @@ ClickName() {
 }
 
 # 1, 2: started in a fresh folder (about 50 s where 32-bit Wine runs under
-# emulation; the driver waits up to 6 minutes); row 0 gets "%error%".
-Step 420 start
+# emulation; the driver waits up to 6 minutes), "%error%" chosen in the
+# source box, nothing selected in the list.
+Step 420 start fresh
 ((${#field[@]} == 2)) || Fail "the driver gave no place for the name field"
+
+# The list reached with Tab from "Nazwa" (Opis, Generuj, the list) shows
+# the focus mark on its first row, nothing selected; the menu key opens the
+# list's menu and Escape closes it; Shift+F10 opens it again and "w" chooses
+# "Wczytaj zestaw...", whose dialog says so (it is cancelled).
+ClickName
+for id in 1003 1004 1001; do
+    Run 30 xdotool key Tab
+    Step 120 focus "$id"
+done
+Step 120 list-focus-mark
+Run 30 xdotool key Menu
+Step 120 menu
+Run 30 xdotool key Escape
+Step 120 menu gone
+Run 30 xdotool key shift+F10
+Step 120 menu
+Run 30 xdotool key w
+Step 120 set-picker
+
+# A double-click on row 0 with the mouse gives it "%error%", without a
+# dialog; the sets generated below hold it.
+Step 120 row-point 0
+((${#row[@]} == 2)) || Fail "the driver gave no place for row 0"
+Run 30 xdotool mousemove --sync "${row[0]}" "${row[1]}" click --repeat 2 --delay 80 1
+Step 120 row-selected 0
 
 # 3: a name typed into the field and Return: the question.
 ClickName
