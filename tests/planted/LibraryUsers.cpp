@@ -5,6 +5,7 @@
 //
 // the explorer-style questions (comctl32, uxtheme), a WAV preview and, when
 // an MP3 is named, an MP3 opened through MCI (winmm), a drop read (shell32),
+// a control's accessible name asked for (oleacc, oleaut32),
 // and, when a file is named, the classic file dialog (comdlg32), filled in
 // from a second thread. tests/planted/planted-libraries.sh runs it from a
 // folder that holds planted copies of those libraries. Prints one "ok:" or
@@ -26,6 +27,7 @@
 #include "ui/ExplorerStyle.h"
 #include "ui/FileDrop.h"
 #include "ui/SoundSystem.h"
+#include "win/AccessibleName.h"
 #include "win/ClassicFileDialog.h"
 
 namespace {
@@ -98,6 +100,21 @@ void ReadOneDrop(const std::wstring& path) {
     Check(point.x == 12 && point.y == 34, "the drop's point");
 }
 
+// A named control asked for its accessible object, as a screen reader's
+// accessibility library asks: the answer is made with the system's
+// accessibility library. (The object is not taken back: that would need the
+// library in this program's own imports, loaded from beside it.)
+void AskForAnAccessibleName() {
+    const HWND window = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
+    Check(window != nullptr, "a control to name");
+    SetAccessibleName(window, L"Zdarzenia i dźwięki");
+    const LRESULT answer =
+        SendMessageW(window, WM_GETOBJECT, 0, static_cast<LPARAM>(static_cast<LONG>(OBJID_CLIENT)));
+    Check(answer > 0, "the control answers with an accessible object");
+    DestroyWindow(window);
+}
+
 BOOL CALLBACK FindOurDialog(HWND window, LPARAM found) {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
@@ -155,6 +172,7 @@ int wmain(int count, wchar_t** arguments) {
     AskThemeQuestions();
     PlaySounds(arguments[1], arguments[2]);
     ReadOneDrop(arguments[1]);
+    AskForAnAccessibleName();
     if (std::wstring(arguments[3]) != L"-") {
         PickWithClassicDialog(arguments[3]);
     }

@@ -45,9 +45,9 @@ driver="$(realpath "$4")"
 source "$here/../../scripts/sound-fixtures.sh"
 
 # The libraries the program loads while it runs.
-readonly libraries=(winmm shell32 uxtheme comdlg32)
+readonly libraries=(winmm shell32 uxtheme comdlg32 oleacc oleaut32)
 # Those whose markers are judged (see above for uxtheme).
-readonly judged=(winmm shell32 comdlg32)
+readonly judged=(winmm shell32 comdlg32 oleacc oleaut32)
 overrides="$(IFS=,; echo "${libraries[*]}")=n,b"
 
 work="$(mktemp -d /tmp/tonvaro-planted.XXXXXX)"
