@@ -19,6 +19,14 @@ std::u16string PickSoundFile(const WindowsVersion& version, const std::u16string
 // "Wczytaj zestaw", starting in the given folder.
 std::u16string PickSetFile(const WindowsVersion& version, const std::u16string& folder);
 
+// Asks where to save a set's pack: a save dialog owned by owner (the
+// shell's from Windows Vista on, else the classic one), titled "Spakuj
+// zestaw", one file type "Paczka zestawu (*.zip)", proposing
+// "<set name>.zip" in the user's Documents folder, asking before it replaces
+// a file. The chosen path, or empty when cancelled.
+std::u16string PickPackFile(const WindowsVersion& version, HWND owner,
+                            const std::u16string& setName);
+
 // The options given to the shell's dialog, from the ones it had.
 FILEOPENDIALOGOPTIONS ShellPickerOptions(FILEOPENDIALOGOPTIONS current);
 

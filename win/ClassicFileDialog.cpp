@@ -12,13 +12,13 @@ UINT_PTR CALLBACK PassThroughHook(HWND, UINT, WPARAM, LPARAM) {
     return 0;
 }
 
-using GetOpenFileNameFunction = BOOL(WINAPI*)(OPENFILENAMEW*);
+using FileNameFunction = BOOL(WINAPI*)(OPENFILENAMEW*);
 
 // The common-dialog library (and the shell libraries it pulls in) is loaded
 // only when this dialog is first needed, and then kept until the program
 // ends: the dialog starts shell threads that may still run its code after
 // it has closed.
-GetOpenFileNameFunction LoadGetOpenFileName() {
+FileNameFunction LoadFileNameFunction(const char* name) {
     static HMODULE library = nullptr;
     if (library == nullptr) {
         library = LoadSystemLibrary(L"comdlg32.dll");
@@ -26,8 +26,8 @@ GetOpenFileNameFunction LoadGetOpenFileName() {
     if (library == nullptr) {
         return nullptr;
     }
-    return reinterpret_cast<GetOpenFileNameFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddress(library, "GetOpenFileNameW")));
+    return reinterpret_cast<FileNameFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
 }
 
 }  // namespace
@@ -40,6 +40,10 @@ std::u16string ClassicFileDialog::Open(HWND owner) const {
     filter += L'\0';
 
     wchar_t file[MAX_PATH] = {};
+    if (initialName.size() < MAX_PATH) {
+        std::wmemcpy(file, reinterpret_cast<const wchar_t*>(initialName.c_str()),
+                     initialName.size());
+    }
     OPENFILENAMEW dialog = {};
     dialog.lStructSize = structSize;
     dialog.hwndOwner = owner;
@@ -56,7 +60,9 @@ std::u16string ClassicFileDialog::Open(HWND owner) const {
     if (!initialFolder.empty()) {
         dialog.lpstrInitialDir = reinterpret_cast<const wchar_t*>(initialFolder.c_str());
     }
-    const GetOpenFileNameFunction open = LoadGetOpenFileName();
+    dialog.lpstrDefExt = defaultExtension;
+    const FileNameFunction open =
+        LoadFileNameFunction(save ? "GetSaveFileNameW" : "GetOpenFileNameW");
     if (open == nullptr || !open(&dialog)) {
         return {};
     }
