@@ -39,6 +39,25 @@ void SetStartFolder(IFileDialog& dialog, const std::u16string& folder) {
     }
 }
 
+// Shows the shell's dialog and gives the file-system path chosen, or empty
+// when it was cancelled or could not be shown.
+std::u16string ShowForPath(IFileDialog& dialog, HWND owner) {
+    if (FAILED(dialog.Show(owner))) {
+        return {};
+    }
+    ComRef<IShellItem> item;
+    if (FAILED(dialog.GetResult(item.Receive()))) {
+        return {};
+    }
+    PWSTR path = nullptr;
+    if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
+        return {};
+    }
+    std::u16string picked(reinterpret_cast<const char16_t*>(path));
+    CoTaskMemFree(path);
+    return picked;
+}
+
 std::u16string PickWithShellDialog(const FileType& type, const std::u16string& title,
                                    const std::u16string& folder) {
     ComRef<IFileDialog> dialog;
@@ -56,20 +75,7 @@ std::u16string PickWithShellDialog(const FileType& type, const std::u16string& t
     if (!folder.empty()) {
         SetStartFolder(*dialog.operator->(), folder);
     }
-    if (FAILED(dialog->Show(nullptr))) {
-        return {};  // cancelled, or the dialog could not be shown
-    }
-    ComRef<IShellItem> item;
-    if (FAILED(dialog->GetResult(item.Receive()))) {
-        return {};
-    }
-    PWSTR path = nullptr;
-    if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
-        return {};
-    }
-    std::u16string picked(reinterpret_cast<const char16_t*>(path));
-    CoTaskMemFree(path);
-    return picked;
+    return ShowForPath(*dialog.operator->(), nullptr);
 }
 
 // Systems before 4.90 know only the shorter structure.
@@ -117,20 +123,7 @@ std::u16string SaveWithShellDialog(HWND owner, const FileType& type, const std::
     if (!folder.empty()) {
         SetStartFolder(*dialog.operator->(), folder);
     }
-    if (FAILED(dialog->Show(owner))) {
-        return {};  // cancelled, or the dialog could not be shown
-    }
-    ComRef<IShellItem> item;
-    if (FAILED(dialog->GetResult(item.Receive()))) {
-        return {};
-    }
-    PWSTR path = nullptr;
-    if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
-        return {};
-    }
-    std::u16string picked(reinterpret_cast<const char16_t*>(path));
-    CoTaskMemFree(path);
-    return picked;
+    return ShowForPath(*dialog.operator->(), owner);
 }
 
 // The user's Documents folder, through the shell library (not imported, so

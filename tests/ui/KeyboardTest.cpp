@@ -282,12 +282,7 @@ TEST_F(Keyboard, ADoubleClickOnARowChoosesItsSound) {
     EXPECT_EQ(m_responder.fileDialogs.size(), 1u);
 
     // Below the last row, in a window tall enough to have space there.
-    RECT frame = {};
-    GetWindowRect(Main(), &frame);
-    SetWindowPos(Main(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + 400,
-                 SWP_NOMOVE | SWP_NOZORDER);
-    RECT list = {};
-    GetClientRect(List(), &list);
+    const RECT list = MakeRoomBelowTheRows();
     SetSource(1);
     doubleClick({list.right / 2, list.bottom - 5});
     EXPECT_EQ(m_responder.fileDialogs.size(), 1u);

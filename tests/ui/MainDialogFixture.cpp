@@ -81,6 +81,16 @@ POINT MainDialogFixture::RowMiddle(int row) const {
     return {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
 }
 
+RECT MainDialogFixture::MakeRoomBelowTheRows() {
+    RECT frame = {};
+    GetWindowRect(Main(), &frame);
+    SetWindowPos(Main(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + 400,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    RECT list = {};
+    GetClientRect(List(), &list);
+    return list;
+}
+
 void MainDialogFixture::RightClick(int row) {
     const POINT middle = RowMiddle(row);
     POINT screen = middle;

@@ -58,6 +58,9 @@ protected:
     // client area, and lets the window handle it.
     void DropAt(POINT dialogPoint, const std::vector<std::u16string>& paths);
     void DropOnRow(int row, const std::vector<std::u16string>& paths);
+    // Makes the window tall enough for space below the last row; gives the
+    // list's client rectangle.
+    RECT MakeRoomBelowTheRows();
     // A control's rectangle in the dialog's client coordinates.
     RECT ClientRect(HWND control) const;
 

@@ -105,12 +105,7 @@ TEST_F(Preview, MenuItemsFollowTheRowAndWhatPlays) {
 
 TEST_F(Preview, RightClickWhereThereIsNoRowShowsNothing) {
     // A window tall enough for space below the last row.
-    RECT frame = {};
-    GetWindowRect(Main(), &frame);
-    SetWindowPos(Main(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + 400,
-                 SWP_NOMOVE | SWP_NOZORDER);
-    RECT list = {};
-    GetClientRect(List(), &list);
+    const RECT list = MakeRoomBelowTheRows();
     const LPARAM below = MAKELPARAM(list.right / 2, list.bottom - 5);
     POINT screen = {list.right / 2, list.bottom - 5};
     ClientToScreen(List(), &screen);
