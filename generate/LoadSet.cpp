@@ -4,8 +4,7 @@
 #include "generate/DecimalText.h"
 #include "generate/Paths.h"
 #include "generate/SoundCheck.h"
-#include "xml/Utf8.h"
-#include "xml/XmlDocument.h"
+#include "xml/XmlFile.h"
 
 namespace {
 
@@ -18,11 +17,23 @@ constexpr char16_t kSkippedValues[] =
     u"Pominięto wartości, które nie są plikami MP3 ani WAV ani dźwiękami systemowymi:";
 constexpr char16_t kIgnoredEntries[] = u"Pominięte wpisy (nieznane lub powtórzone): ";
 
+// What a user who saved a descriptor in another encoding can do about it.
+constexpr char16_t kSaveAsUtf8[] =
+    u"\nOtwórz plik w Notatniku i zapisz go ponownie, wybierając kodowanie „UTF-8”.";
+
 std::u16string ProblemText(XmlProblem problem, int line) {
     const std::u16string where = u" w wierszu " + DecimalText(line);
     switch (problem) {
         case XmlProblem::InvalidUtf8:
-            return u"nieprawidłowy zapis UTF-8" + where;
+            return u"nieprawidłowy zapis UTF-8" + where + kSaveAsUtf8;
+        case XmlProblem::ZeroByte:
+            return u"bajt zerowy" + where +
+                   u": plik nie jest zapisany w UTF-8 (może w UTF-16 bez znacznika BOM)" +
+                   kSaveAsUtf8;
+        case XmlProblem::InvalidUtf16:
+            return u"nieprawidłowy zapis UTF-16" + where + u" (surogat bez pary)";
+        case XmlProblem::TruncatedUtf16:
+            return u"nieprawidłowy zapis UTF-16" + where + u" (niepełny znak na końcu pliku)";
         case XmlProblem::DocumentType:
             return u"niedozwolona deklaracja typu dokumentu (DOCTYPE)" + where;
         case XmlProblem::Encoding:
@@ -91,7 +102,7 @@ LoadResult LoadSet(const std::u16string& path, SystemOperations& system) {
         case FileRead::Read:
             break;
     }
-    const XmlDocument document = ReadXmlDocument(bytes);
+    const XmlDocument document = ReadXmlFile(bytes);
     if (document.problem != XmlProblem::None) {
         return Failure(path, ProblemText(document.problem, document.line));
     }

@@ -11,6 +11,8 @@ bool IsLowSurrogate(char16_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t point) {
     if (point < 0x80) {
         out += static_cast<char>(point);
@@ -28,8 +30,6 @@ void AppendUtf8(std::string& out, char32_t point) {
         out += static_cast<char>(0x80 | (point & 0x3F));
     }
 }
-
-}  // namespace
 
 std::string ToUtf8(const std::u16string& text) {
     std::string out;

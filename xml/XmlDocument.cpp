@@ -112,9 +112,29 @@ bool IsDeclarationValue(size_t which, std::string_view value) {
     return true;
 }
 
+// Whether an XML declaration may name this encoding for a document that
+// came as source. A UTF-16 document may also name UTF-8: Notepad saving a
+// descriptor as "Unicode" keeps the declaration it was written with.
+bool IsAcceptedEncoding(std::string_view name, XmlSource source) {
+    if (EqualsIgnoringAsciiCase(name, "utf-8")) {
+        return true;
+    }
+    switch (source) {
+        case XmlSource::Utf16LittleEndian:
+            return EqualsIgnoringAsciiCase(name, "utf-16") ||
+                   EqualsIgnoringAsciiCase(name, "utf-16le");
+        case XmlSource::Utf16BigEndian:
+            return EqualsIgnoringAsciiCase(name, "utf-16") ||
+                   EqualsIgnoringAsciiCase(name, "utf-16be");
+        case XmlSource::Utf8:
+            break;
+    }
+    return false;
+}
+
 class Reader {
 public:
-    explicit Reader(std::string_view bytes);
+    Reader(std::string_view bytes, XmlSource source);
     // Reads the document into document, whose root it leaves empty unless
     // the document is well-formed.
     void Read(XmlDocument& document);
@@ -151,6 +171,7 @@ private:
     // so that everything past the syntax works on well-formed characters; it
     // reaching the cut means the cut is the first problem.
     std::string m_text;
+    XmlSource m_source;
     XmlProblem m_cutBy = XmlProblem::None;
     size_t m_pos = 0;
     XmlProblem m_problem = XmlProblem::None;
@@ -164,8 +185,8 @@ private:
 };
 
 // The byte-order mark, when there is one, is not part of the text.
-Reader::Reader(std::string_view bytes)
-    : m_text(bytes.substr(bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0)) {
+Reader::Reader(std::string_view bytes, XmlSource source)
+    : m_text(bytes.substr(bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0)), m_source(source) {
     // In place: the text only ever gets shorter.
     size_t out = 0;
     for (size_t at = 0; at < m_text.size();) {
@@ -548,7 +569,7 @@ bool Reader::ReadXmlDeclaration() {
         if (!IsDeclarationValue(which, value)) {
             return FailAt(valueAt);
         }
-        otherEncoding = otherEncoding || (which == 1 && !EqualsIgnoringAsciiCase(value, "utf-8"));
+        otherEncoding = otherEncoding || (which == 1 && !IsAcceptedEncoding(value, m_source));
         m_pos = close + 1;
     }
     SkipSpace();
@@ -556,8 +577,9 @@ bool Reader::ReadXmlDeclaration() {
         return Fail();
     }
     m_pos += 2;
-    // Only UTF-8 is read; other names (even "utf8", which is no registered
-    // name of it) mean the bytes may be something else.
+    // Only the encoding the bytes came in is read; other names (even "utf8",
+    // which is no registered name of UTF-8) mean the bytes may be something
+    // else.
     return !otherEncoding || FailAt(0, XmlProblem::Encoding);
 }
 
@@ -568,8 +590,8 @@ bool Reader::SkipCData() {
 
 }  // namespace
 
-XmlDocument ReadXmlDocument(std::string_view bytes) {
+XmlDocument ReadXmlDocument(std::string_view bytes, XmlSource source) {
     XmlDocument document;
-    Reader(bytes).Read(document);
+    Reader(bytes, source).Read(document);
     return document;
 }

@@ -93,7 +93,8 @@ TEST_F(LoadSetTest, WhatIsNotADescriptorIsRefusedWithItsReason) {
          std::string(kHead) + "<!DOCTYPE zykChimes [<!ENTITY x \"y\">]>\n<zykChimes/>\n",
          u"niedozwolona deklaracja typu dokumentu (DOCTYPE) w wierszu 2"},
         {"invalid UTF-8", std::string(kHead) + "<zykChimes\n author=\"\xC3\x28\"/>\n",
-         u"nieprawidłowy zapis UTF-8 w wierszu 3"},
+         u"nieprawidłowy zapis UTF-8 w wierszu 3\nOtwórz plik w Notatniku i zapisz go ponownie, "
+         u"wybierając kodowanie „UTF-8”."},
         {"other encoding",
          "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<zykChimes author=\"\xB9\"/>\n",
          u"kodowanie inne niż UTF-8 w wierszu 1"},

@@ -161,6 +161,12 @@ const char* ProblemName(XmlProblem problem) {
             return "Encoding";
         case XmlProblem::TooDeep:
             return "TooDeep";
+        case XmlProblem::InvalidUtf16:
+            return "InvalidUtf16";
+        case XmlProblem::TruncatedUtf16:
+            return "TruncatedUtf16";
+        case XmlProblem::ZeroByte:
+            return "ZeroByte";
     }
     return "?";
 }

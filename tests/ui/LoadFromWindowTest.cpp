@@ -7,6 +7,7 @@
 #include "tests/support/SoundBytes.h"
 #include "tests/ui/MainDialogFixture.h"
 #include "xml/Utf8.h"
+#include "xml/Utf8Decode.h"
 
 namespace {
 
@@ -14,6 +15,24 @@ constexpr char16_t kReplaceQuestion[] =
     u"Wczytanie zestawu zastąpi przypisania i pola, które nie zostały zapisane w zestawie. "
     u"Kontynuować?";
 constexpr char kHead[] = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+constexpr char16_t kSaveAsUtf8[] =
+    u"\nOtwórz plik w Notatniku i zapisz go ponownie, wybierając kodowanie „UTF-8”.";
+
+// A descriptor as Notepad saves it as "Unicode": UTF-16 little-endian with a
+// mark, CR LF line ends, the declaration kept as it was.
+std::string AsNotepadUnicode(const std::string& utf8) {
+    std::u16string units;
+    FromUtf8Strict(utf8.substr(utf8.starts_with("\xEF\xBB\xBF") ? 3 : 0), units);
+    std::string bytes = "\xFF\xFE";
+    for (size_t i = 0; i < units.size(); ++i) {
+        if (units[i] == u'\n' && (i == 0 || units[i - 1] != u'\r')) {
+            bytes += std::string("\r\0", 2);
+        }
+        bytes += static_cast<char>(units[i] & 0xFF);
+        bytes += static_cast<char>(units[i] >> 8);
+    }
+    return bytes;
+}
 
 // Everything the user sees of a set in the window.
 struct Shown {
@@ -120,6 +139,23 @@ TEST_F(LoadFromWindow, AGeneratedSetComesBackByMenuAndByDropAndGeneratesAlike) {
     }
 }
 
+TEST_F(LoadFromWindow, ASetSavedByNotepadAsUnicodeComesBackAsTheSame) {
+    const std::u16string descriptor = GenerateASet();
+    Reopen();
+    LoadByDrop(descriptor);
+    const Shown expected = Now();
+    ASSERT_EQ(expected.name, u"Mój_zestaw");
+    const std::u16string unicode = m_apps + u"Mój_zestaw unicode.xml";
+    WriteBytesTo(unicode, AsNotepadUnicode(ReadBytes(descriptor)));
+    Reopen();
+    LoadByMenu(unicode);
+    EXPECT_TRUE(m_responder.messageBoxes.empty());
+    Shown shown = Now();
+    EXPECT_EQ(shown.name, u"Mój_zestaw unicode");
+    shown.name = expected.name;
+    EXPECT_EQ(shown, expected);
+}
+
 TEST_F(LoadFromWindow, UnsavedWorkIsAskedAboutAndNieKeepsIt) {
     const std::u16string descriptor = GenerateASet();
     Reopen();
@@ -174,7 +210,14 @@ TEST_F(LoadFromWindow, BadDescriptorsLeaveTheWindowAsItWas) {
         {"document type", std::string(kHead) + "<!DOCTYPE zykChimes>\n<zykChimes/>\n",
          u"niedozwolona deklaracja typu dokumentu (DOCTYPE) w wierszu 2"},
         {"invalid UTF-8", std::string(kHead) + "<zykChimes author=\"\xFF\"/>\n",
-         u"nieprawidłowy zapis UTF-8 w wierszu 2"},
+         u"nieprawidłowy zapis UTF-8 w wierszu 2" + std::u16string(kSaveAsUtf8)},
+        {"UTF-16 without a mark", std::string("<\0z\0y\0k\0C\0h\0i\0m\0e\0s\0/\0>\0", 24),
+         u"bajt zerowy w wierszu 1: plik nie jest zapisany w UTF-8 (może w UTF-16 bez znacznika "
+         u"BOM)" +
+             std::u16string(kSaveAsUtf8)},
+        {"unpaired surrogate",
+         std::string("\xFF\xFE<\0z\0y\0k\0C\0h\0i\0m\0e\0s\0/\0>\0\n\0\x3C\xD8", 30),
+         u"nieprawidłowy zapis UTF-16 w wierszu 2 (surogat bez pary)"},
         {"2 MB", std::string(kHead) + "<zykChimes/>" + std::string(2 * 1024 * 1024, '\n'),
          u"plik jest większy niż 1 MB"},
     };
