@@ -3,6 +3,7 @@
 #include "catalogue/Catalogue.h"
 #include "generate/DecimalText.h"
 #include "generate/Paths.h"
+#include "generate/ShownText.h"
 #include "generate/SoundCheck.h"
 #include "xml/XmlFile.h"
 
@@ -15,8 +16,8 @@ constexpr char16_t kUnreadableFiles[] = u"Tych plików dźwiękowych nie można 
 constexpr char16_t kNotSounds[] = u"Tych plików nie można użyć, bo nie są dźwiękami MP3 ani WAV:";
 constexpr char16_t kSkippedValues[] =
     u"Pominięto wartości, które nie są plikami MP3 ani WAV ani dźwiękami systemowymi:";
-constexpr char16_t kIgnoredEntries[] = u"Pominięte wpisy (nieznane lub powtórzone): ";
-
+constexpr char16_t kIgnoredEntries[] = u"Pominięte wpisy (nieznane lub powtórzone):";
+constexpr char16_t kMoreIgnored[] = u"Pozostałe pominięte wpisy: ";
 // What a user who saved a descriptor in another encoding can do about it.
 constexpr char16_t kSaveAsUtf8[] =
     u"\nOtwórz plik w Notatniku i zapisz go ponownie, wybierając kodowanie „UTF-8”.";
@@ -53,17 +54,36 @@ LoadResult Failure(const std::u16string& path, const std::u16string& reason) {
     return result;
 }
 
-// An attribute's value as UTF-16; empty when the element has none. The
-// reader has checked the UTF-8 already.
-std::u16string Attribute(const XmlNode& node, const char* name) {
+// An attribute's value as UTF-16, when the element has it. The reader has
+// checked the UTF-8 already.
+bool FindAttribute(const XmlNode& node, const char* name, std::u16string& text) {
     for (const auto& [key, value] : node.attributes) {
         if (key == name) {
-            std::u16string text;
             FromUtf8Strict(value, text);
-            return text;
+            return true;
         }
     }
-    return {};
+    return false;
+}
+
+// An attribute's value as UTF-16; empty when the element has none.
+std::u16string Attribute(const XmlNode& node, const char* name) {
+    std::u16string text;
+    FindAttribute(node, name, text);
+    return text;
+}
+
+// How the summary names an ignored entry: an item by its type, another
+// element (or an item without a type) by its name. Both come from the file
+// and go through ShownText.
+std::u16string IgnoredEntry(const XmlNode& node, bool repeated) {
+    std::u16string type;
+    if (node.name == "item" && FindAttribute(node, "type", type)) {
+        return u"„" + ShownText(type) + (repeated ? u"” (powtórzony)" : u"”");
+    }
+    std::u16string name;
+    FromUtf8Strict(node.name, name);
+    return u"element „" + ShownText(name) + (node.name == "item" ? u"” bez atrybutu „type”" : u"”");
 }
 
 // Whether a value may name a sound file: an ordinary path (never a network
@@ -130,7 +150,10 @@ LoadResult LoadSet(const std::u16string& path, SystemOperations& system) {
     for (const XmlNode& item : root.children) {
         const int index = item.name == "item" ? EventIndexOf(Attribute(item, "type")) : -1;
         if (index < 0 || named[static_cast<size_t>(index)]) {
-            ++set.ignored;  // not an event, or one named before: the first counts
+            // Not an event, or one named before: the first counts.
+            if (set.ignored++ < kListedIgnored) {
+                set.ignoredEntries.push_back(IgnoredEntry(item, index >= 0));
+            }
             continue;
         }
         named[static_cast<size_t>(index)] = true;
@@ -142,7 +165,8 @@ LoadResult LoadSet(const std::u16string& path, SystemOperations& system) {
         }
         const std::u16string written = WithBackslashes(value);
         if (!MayNameASound(written)) {
-            set.skippedValues.push_back(EventLabel(static_cast<unsigned>(index)) + u": " + value);
+            set.skippedValues.push_back(EventLabel(static_cast<unsigned>(index)) + u": " +
+                                        ShownText(value));
             continue;
         }
         const std::u16string file = ResolvePath(folder, written);
@@ -173,9 +197,15 @@ std::u16string LoadSummary(const LoadedSet& set) {
     Section(text, kNotSounds, set.notSounds);
     Section(text, kMissingFiles, set.missingFiles);
     Section(text, kUnreadableFiles, set.unreadableFiles);
-    if (set.ignored > 0) {
-        text += u"\n\n";
-        text += kIgnoredEntries + DecimalText(set.ignored);
+    // Invariant: the ignored entries take at most kListedIgnored lines below
+    // their heading, however many the file holds.
+    if (set.ignored > kListedIgnored) {
+        std::vector<std::u16string> lines(set.ignoredEntries.begin(),
+                                          set.ignoredEntries.begin() + (kListedIgnored - 1));
+        lines.push_back(kMoreIgnored + DecimalText(set.ignored - (kListedIgnored - 1)));
+        Section(text, kIgnoredEntries, lines);
+    } else {
+        Section(text, kIgnoredEntries, set.ignoredEntries);
     }
     return text.empty() ? text : kLoadedWithNotes + text;
 }

@@ -17,9 +17,17 @@ struct LoadedSet {
     std::vector<std::u16string> notSounds;  // files whose content is no MP3 or WAV
     // "<event label>: <value>" for every value that is neither a placeholder
     // nor an ordinary path of an MP3 or WAV file; never opened or checked.
+    // The value as ShownText gives it.
     std::vector<std::u16string> skippedValues;
     int ignored = 0;  // unknown or repeated events and other elements
+    // The first kListedIgnored of those, each as the summary names it.
+    std::vector<std::u16string> ignoredEntries;
 };
+
+// The most lines the summary gives the ignored entries: that many are named,
+// or one fewer and a last line counting the rest. A descriptor of 1 MB can
+// hold tens of thousands of them.
+constexpr int kListedIgnored = 20;
 
 struct LoadResult {
     bool loaded = false;

@@ -113,7 +113,7 @@ TEST_F(DescriptorEncodingTest, UnicodeAsNotepadSavesItLoadsAsUtf8Does) {
               u"dysku:\n" +
                   m_folder +
                   u"dźwięki\\brak.mp3\n\nPominięte wpisy (nieznane lub "
-                  u"powtórzone): 1");
+                  u"powtórzone):\n„żółw”");
 
     const struct {
         const char* what;

@@ -122,7 +122,7 @@ TEST_F(LoadSetTest, FilesThatCannotBeReadOrAreTooLargeAreRefused) {
               FailureFor(m_apps + u"katalog.xml", u"nie można odczytać pliku"));
 }
 
-TEST_F(LoadSetTest, RowsAreMatchedByIdentifierAndTheRestIsCounted) {
+TEST_F(LoadSetTest, RowsAreMatchedByIdentifierAndTheRestIsNamed) {
     WriteBytesTo(m_apps + u"s\\a.wav", TinyWav("a"));
     const std::u16string path =
         Descriptor(u"Mieszany.XML", std::string(kHead) +
@@ -147,7 +147,8 @@ TEST_F(LoadSetTest, RowsAreMatchedByIdentifierAndTheRestIsCounted) {
     EXPECT_EQ(set.rows, rows);
     EXPECT_EQ(set.ignored, 4);
     EXPECT_EQ(LoadSummary(set),
-              u"Zestaw został wczytany.\n\nPominięte wpisy (nieznane lub powtórzone): 4");
+              u"Zestaw został wczytany.\n\nPominięte wpisy (nieznane lub powtórzone):\n„nieznany”\n"
+              u"„misc.alert” (powtórzony)\nelement „item” bez atrybutu „type”\nelement „inny”");
 }
 
 TEST_F(LoadSetTest, RelativePathsFollowTheDescriptorAndMissingFilesAreListed) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "catalogue/Catalogue.h"
+#include "generate/DecimalText.h"
 #include "tests/support/SoundBytes.h"
 #include "tests/ui/MainDialogFixture.h"
 #include "xml/Utf8.h"
@@ -256,7 +257,8 @@ TEST_F(LoadFromWindow, WhatNeedsAttentionIsSummedUpAfterLoading) {
     LoadByDrop(path);
     ExpectOneMessageBox(u"Zestaw został wczytany.\n\nTych plików dźwiękowych nie ma na dysku:\n" +
                             other +
-                            u"Cudzy\\brak.wav\n\nPominięte wpisy (nieznane lub powtórzone): 2",
+                            u"Cudzy\\brak.wav\n\nPominięte wpisy (nieznane lub powtórzone):\n"
+                            u"„misc.alert” (powtórzony)\n„nowe.zdarzenie”",
                         u"Tonvaro", false);
     const Shown shown = Now();
     EXPECT_EQ(shown.name, u"Cudzy");
@@ -264,6 +266,38 @@ TEST_F(LoadFromWindow, WhatNeedsAttentionIsSummedUpAfterLoading) {
     EXPECT_EQ(shown.rows[29], other + u"Cudzy\\jest.wav");
     EXPECT_EQ(shown.rows[30], other + u"Cudzy\\brak.wav");
     EXPECT_EQ(std::count(shown.rows.begin(), shown.rows.end(), u""), 30);
+}
+
+TEST_F(LoadFromWindow, ThousandsOfSkippedEntriesMakeAShortMessage) {
+    // Every event once, then each again, then unknown ones, one of them
+    // holding a line break and a direction override.
+    std::string items;
+    for (unsigned i = 0; i < kEventCount; ++i) {
+        items += "<item type=\"" + ToUtf8(EventId(i)) + "\" file=\"%beep%\"/>\n";
+    }
+    for (unsigned i = 0; i < 3; ++i) {
+        items += "<item type=\"" + ToUtf8(EventId(i)) + "\" file=\"%info%\"/>\n";
+    }
+    items += "<item type=\"nowe&#10;Zestaw&#x202E;\"/>\n<dzwiek/>\n";
+    for (int i = 0; i < 5000; ++i) {
+        items += "<item type=\"obce." + std::to_string(i) + "\"/>\n";
+    }
+    const std::u16string path = m_temp.Path() + u"\\Pobrane\\Wielki.xml";
+    WriteBytesTo(path, std::string(kHead) + "<zykChimes author=\"\" description=\"\">\n" + items +
+                           "</zykChimes>\n");
+    LoadByDrop(path);
+    std::u16string expected =
+        u"Zestaw został wczytany.\n\nPominięte wpisy (nieznane lub powtórzone):";
+    for (unsigned i = 0; i < 3; ++i) {
+        expected += u"\n„" + EventId(i) + u"” (powtórzony)";
+    }
+    expected += u"\n„nowe\uFFFDZestaw\uFFFD”\nelement „dzwiek”";
+    for (int i = 0; i < 14; ++i) {
+        expected += u"\n„obce." + DecimalText(i) + u"”";
+    }
+    expected += u"\nPozostałe pominięte wpisy: 4986";
+    ExpectOneMessageBox(expected, u"Tonvaro", false);
+    EXPECT_EQ(Cell(31, 1), u"%beep%");
 }
 
 TEST_F(LoadFromWindow, ADescriptorAmongOtherFilesIsSkippedAndNamed) {
