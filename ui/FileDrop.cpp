@@ -35,7 +35,9 @@ DropPlan PlanDrop(int row, int rowCount, const std::vector<std::u16string>& path
     }
     int next = row;
     for (const std::u16string& path : paths) {
-        if (next < rowCount && IsSoundFileName(path) && isSound(path)) {
+        if (IsFolder(path)) {
+            plan.skippedFolders.push_back(path);
+        } else if (next < rowCount && IsSoundFileName(path) && isSound(path)) {
             plan.assignments.emplace_back(next++, path);
         } else {
             plan.skipped.push_back(path);

@@ -10,16 +10,17 @@
 
 // What a drop of files onto the event list does: sound files go to the row
 // they were dropped on and the rows below it, in the order the drop lists
-// them; everything else is skipped and named.
+// them; everything else is skipped and named, folders apart from files.
 struct DropPlan {
     bool onRow = false;
     std::vector<std::pair<int, std::u16string>> assignments;  // row, file
-    std::vector<std::u16string> skipped;
+    std::vector<std::u16string> skipped;                      // files, in the drop's order
+    std::vector<std::u16string> skippedFolders;               // in the drop's order
 };
 
 // row is the row under the drop point, -1 for none. A file is taken when
 // its name is that of an MP3 or WAV file and isSound finds it one by its
-// content (a folder is none); everything else is skipped.
+// content; every folder (IsFolder) and every other file is skipped.
 DropPlan PlanDrop(int row, int rowCount, const std::vector<std::u16string>& paths,
                   const std::function<bool(const std::u16string& path)>& isSound);
 

@@ -36,6 +36,7 @@ constexpr char16_t kCloseWithUnsavedWork[] =
     u"Zamknąć program?";
 constexpr char16_t kSkippedFiles[] =
     u"Pominięto pliki, które nie są dźwiękami MP3 ani WAV albo nie zmieściły się na liście:";
+constexpr char16_t kSkippedFolders[] = u"Pominięto foldery:";
 constexpr char16_t kLoadReplacesWork[] =
     u"Wczytanie zestawu zastąpi przypisania i pola, które nie zostały zapisane w zestawie. "
     u"Kontynuować?";
@@ -584,11 +585,22 @@ LRESULT MainDialog::OnDropFiles(HDROP drop) {
     if (!plan.assignments.empty()) {
         FocusRow(plan.assignments.front().first);
     }
-    if (!plan.skipped.empty()) {
-        std::u16string text = kSkippedFiles;
-        for (const std::u16string& path : plan.skipped) {
+    // Files first, then folders, each under its heading and apart by an
+    // empty line, as the summary after loading a set has its sections.
+    std::u16string text;
+    const auto section = [&text](const char16_t* heading,
+                                 const std::vector<std::u16string>& paths) {
+        if (paths.empty()) {
+            return;
+        }
+        text += text.empty() ? heading : u"\n\n" + std::u16string(heading);
+        for (const std::u16string& path : paths) {
             text += u'\n' + path;
         }
+    };
+    section(kSkippedFiles, plan.skipped);
+    section(kSkippedFolders, plan.skippedFolders);
+    if (!text.empty()) {
         Tell(text, MessageIcon::Error);
     }
     return 0;

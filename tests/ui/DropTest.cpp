@@ -6,6 +6,7 @@ namespace {
 
 constexpr char16_t kSkipped[] =
     u"Pominięto pliki, które nie są dźwiękami MP3 ani WAV albo nie zmieściły się na liście:";
+constexpr char16_t kFolders[] = u"Pominięto foldery:";
 constexpr char16_t kNotOnARow[] =
     u"Upuść pliki dźwiękowe na wiersz zdarzenia, od którego mają zostać przypisane.";
 
@@ -19,13 +20,17 @@ protected:
         m_text = sounds + u"notatka.txt";
         m_set = sounds + u"zestaw.xml";
         m_folder = sounds + u"katalog.wav";
+        m_plainFolder = sounds + u"Nowy folder";
+        m_setFolder = sounds + u"zestaw-folder.xml";
         WriteBytesTo(m_wav, TinyWav("wav"));
         WriteBytesTo(m_mp3, TinyMp3("mp3"));
         WriteBytesTo(m_upper, TinyWav("upper"));
         for (const auto& file : {m_text, m_set}) {
             WriteBytesTo(file, "x");
         }
-        std::filesystem::create_directories(NativePath(m_folder));
+        for (const auto& folder : {m_folder, m_plainFolder, m_setFolder}) {
+            std::filesystem::create_directories(NativePath(folder));
+        }
     }
 
     int Selected() const {
@@ -41,7 +46,7 @@ protected:
         return cells;
     }
 
-    std::u16string m_wav, m_mp3, m_upper, m_text, m_set, m_folder;
+    std::u16string m_wav, m_mp3, m_upper, m_text, m_set, m_folder, m_plainFolder, m_setFolder;
 };
 
 TEST_F(Drop, SoundFilesFillTheRowAndTheRowsBelowInTheirOrder) {
@@ -62,9 +67,44 @@ TEST_F(Drop, OtherFilesAndFoldersAreSkippedAndNamed) {
     EXPECT_EQ(Cell(11, 1), m_mp3);
     EXPECT_EQ(Cell(12, 1), u"");
     EXPECT_EQ(Selected(), 10);
-    ExpectOneMessageBox(
-        std::u16string(kSkipped) + u"\n" + m_text + u"\n" + m_folder + u"\n" + m_set, u"Błąd",
-        true);
+    ExpectOneMessageBox(std::u16string(kSkipped) + u"\n" + m_text + u"\n" + m_set + u"\n\n" +
+                            kFolders + u"\n" + m_folder,
+                        u"Błąd", true);
+}
+
+TEST_F(Drop, FoldersAreNamedUnderTheirOwnHeadingAfterTheFiles) {
+    const struct {
+        const char* what;
+        int row;
+        std::vector<std::u16string> paths;
+        std::u16string text;
+    } cases[] = {
+        {"folders only",
+         4,
+         {m_plainFolder, m_folder},
+         std::u16string(kFolders) + u"\n" + m_plainFolder + u"\n" + m_folder},
+        {"a folder named like a set, alone",
+         4,
+         {m_setFolder},
+         std::u16string(kFolders) + u"\n" + m_setFolder},
+        {"a folder before a file",
+         4,
+         {m_plainFolder, m_text},
+         std::u16string(kSkipped) + u"\n" + m_text + u"\n\n" + kFolders + u"\n" + m_plainFolder},
+        {"a folder and a file past the last row",
+         31,
+         {m_wav, m_folder, m_mp3},
+         std::u16string(kSkipped) + u"\n" + m_mp3 + u"\n\n" + kFolders + u"\n" + m_folder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_responder.messageBoxes.clear();
+        DropOnRow(c.row, c.paths);
+        ExpectOneMessageBox(c.text, u"Błąd", true);
+    }
+    EXPECT_EQ(Cell(31, 1), m_wav);
+    EXPECT_EQ(Cell(4, 1), u"");
+    EXPECT_EQ(WindowText(Item(IDC_SETNAME)), u"");  // no set was loaded
 }
 
 TEST_F(Drop, FilesPastTheLastRowAreNamed) {
@@ -80,8 +120,9 @@ TEST_F(Drop, NothingButSkippedFilesChangesNoRowAndNoSelection) {
     DropOnRow(3, {m_text, m_folder});
     EXPECT_EQ(FileColumn(), std::vector<std::u16string>(32));
     EXPECT_EQ(Selected(), 1);
-    ExpectOneMessageBox(std::u16string(kSkipped) + u"\n" + m_text + u"\n" + m_folder, u"Błąd",
-                        true);
+    ExpectOneMessageBox(
+        std::u16string(kSkipped) + u"\n" + m_text + u"\n\n" + kFolders + u"\n" + m_folder, u"Błąd",
+        true);
 }
 
 TEST_F(Drop, ADropBesideTheListChangesNothingAndSaysSo) {
