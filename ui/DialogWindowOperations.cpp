@@ -1,6 +1,7 @@
 #include "ui/DialogWindowOperations.h"
 
 #include "ui/EventList.h"
+#include "ui/MessageBoxFit.h"
 
 namespace {
 
@@ -49,10 +50,10 @@ bool DialogWindowOperations::AskYesNo(const std::u16string& text, const std::u16
 void ShowMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
                     MessageIcon icon) {
     const UINT style = MB_OK | (icon == MessageIcon::Error ? MB_ICONERROR : MB_ICONINFORMATION);
-    MessageBoxW(owner, Wide(text), Wide(caption), style);
+    MessageBoxW(owner, Wide(FitToMessageBox(owner, text)), Wide(caption), style);
 }
 
 bool AskYesNo(HWND owner, const std::u16string& text, const std::u16string& caption) {
     const UINT style = MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2;
-    return MessageBoxW(owner, Wide(text), Wide(caption), style) == IDYES;
+    return MessageBoxW(owner, Wide(FitToMessageBox(owner, text)), Wide(caption), style) == IDYES;
 }

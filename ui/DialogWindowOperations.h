@@ -39,7 +39,9 @@ private:
     int& m_open;
 };
 
-// A modal message box owned by the window, with an OK button only.
+// A modal message box owned by the window, with an OK button only. Here and in
+// AskYesNo a line too wide for the owner's screen is fitted first
+// (FitToMessageBox); every other text is shown as it is.
 void ShowMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
                     MessageIcon icon);
 

@@ -96,6 +96,7 @@ void PopupResponder::Handle(HWND popup) {
         seen.informationIcon = icon != nullptr && icon == LoadIconW(nullptr, IDI_INFORMATION);
         seen.warningIcon = icon != nullptr && icon == LoadIconW(nullptr, IDI_WARNING);
         seen.owner = GetWindow(popup, GW_OWNER);
+        GetWindowRect(popup, &seen.place);
         for (HWND child = GetWindow(popup, GW_CHILD); child;
              child = GetWindow(child, GW_HWNDNEXT)) {
             if (HasClass(child, L"Button")) {

@@ -23,6 +23,7 @@ public:
         HWND owner = nullptr;
         std::vector<int> buttons;  // ids of the push buttons, in window order
         int defaultButton = 0;     // 0 when there is none
+        RECT place = {};           // the box's window, on the screen
     };
 
     enum class FileDialogKind { Modern, Classic };
