@@ -58,6 +58,9 @@ int MessageBoxTextLimit(HWND owner) {
     // (frame 6, icon 32, margins 12) and 114 px at 144 DPI (frame 6, icon 48,
     // margins 20). Windows' own margins are wider; four icon widths besides
     // the frame leave 60 px to spare at 96 DPI and 84 px at 144 DPI here.
+    // (Wine also breaks a long run where its own line breaking allows, such
+    // as after "…" or beside some backslashes; there the box may be
+    // narrower still.)
     const HMONITOR monitor = MonitorFromWindow(
         owner, owner != nullptr ? MONITOR_DEFAULTTONEAREST : MONITOR_DEFAULTTOPRIMARY);
     MONITORINFO info = {};

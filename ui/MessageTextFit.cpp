@@ -107,6 +107,9 @@ std::u16string WrapRun(std::u16string_view run, int maxWidth, const TextMeasure&
 
 }  // namespace
 
+// Invariant: every run of the result between spaces and line breaks is at
+// most maxWidth wide (as long as a quarter of it and "…" fit in it), so the
+// box never has to grow past it.
 std::u16string FitMessageText(const std::u16string& text, int maxWidth,
                               const TextMeasure& measure) {
     std::u16string fitted;

@@ -3,17 +3,22 @@
 # of 1366 x 768 and 1024 x 768, with the prefix's LogPixels at 96, 120, 144
 # and 192, the program starts with the whole window and every control inside
 # the screen, at least four rows of the list showing and no control over
-# another, and stays so when made as small as it goes. On a 1280 x 1024
-# display at 96 DPI the window keeps the size it always had. A cut value in
-# the list shows whole in a tooltip while the pointer rests on it.
+# another, and stays so when made as small as it goes. The widest messages
+# (a dropped file under the longest path Windows allows, a set name as long
+# as the folder allows) show in a box that lies whole on the screen. On a
+# 1280 x 1024 display at 96 DPI the window keeps the size it always had. A
+# cut value in the list shows whole in a tooltip while the pointer rests on
+# it.
 #
 #   tests/screens/screens.sh <Tonvaro.exe> <tonvaro_release_driver.exe> <tonvaro_xdnd_drop> [<docs folder>]
 #
 # Runs the x86_64 build (one start per screen and DPI costs a few seconds;
 # the 32-bit release would cost about 50 s each under emulation), in its own
 # Wine session and virtual displays, so it can run beside another session.
-# With a docs folder it saves screen-144dpi.png (1366 x 768 at 144 DPI) and
-# cell-tooltip.png there. A failure prints "FAILED: ..."; the exit code is
+# With a docs folder it saves screen-144dpi.png (1366 x 768 at 144 DPI),
+# long-path-box-144dpi.png (the box naming the longest path there),
+# long-name-box-<screen>-144dpi.png (the box naming the longest name on
+# both small screens at 144 DPI) and cell-tooltip.png there. A failure prints "FAILED: ..."; the exit code is
 # then 1.
 set -euo pipefail
 if (($# < 3 || $# > 4)); then
@@ -52,10 +57,13 @@ Fail() {
 }
 
 # Driver <step>...: one step of the driver; its lines are shown, and kept in
-# driver_output.
+# driver_output. They go through a file: a Wine process the driver starts
+# (the desktop's explorer, when the last one has ended) inherits its output
+# and would hold a pipe open, and the step with it, for as long as it runs.
 Driver() {
     local status=0
-    driver_output="$(timeout 120 /usr/lib/wine/wine64 "$driver" "$@" 2>&1 | tr -d '\r')" || status=$?
+    timeout 120 /usr/lib/wine/wine64 "$driver" "$@" >"$work/driver-output" 2>&1 </dev/null || status=$?
+    driver_output="$(tr -d '\r' <"$work/driver-output")"
     sed 's/^/    /' <<<"$driver_output"
     if ((status != 0)); then
         Fail "driver step $* (exit code $status)"
@@ -93,6 +101,74 @@ StartProgram() {
     (cd "$apps" && exec /usr/lib/wine/wine64 Tonvaro.exe </dev/null >/dev/null 2>&1) &
     program_pid=$!
     Driver wait-window 120
+}
+
+# A text file under a path of 259 characters as Windows sees it (Z: and the
+# Linux path), the longest a file's path may be, of folders that each fit a
+# line; a drop of it on a row is refused with a message naming the path.
+LongPathFile() {
+    local LC_ALL=C.UTF-8
+    local path="$work/Pobrane" folder="Dźwięki_powiadomień_komunikatora" name="lista.txt"
+    while ((2 + ${#path} + 1 + ${#folder} + 1 + ${#name} <= 259)); do
+        path+="/$folder"
+    done
+    local pad=$((259 - 2 - ${#path} - 1 - ${#name} - 1))
+    if ((pad > 0)); then
+        path+="/$(printf 'W%.0s' $(seq "$pad"))"
+    fi
+    mkdir -p "$path"
+    echo x >"$path/$name"
+    echo "$path/$name"
+}
+
+# The text box-inside printed, its line breaks ("\n") taken out.
+ShownTextJoined() {
+    sed -n 's/^text: "\(.*\)"$/\1/p' <<<"$driver_output" | sed 's/\\n//g'
+}
+
+# The widest messages the program shows: the dropped file under the longest
+# path, then a set name about as long as the program's folder allows, taken
+# by a folder that is no set. Each box lies inside the work area and shows
+# what it names (the path whole, broken into lines; the name whole or
+# shortened in the middle). The name field is emptied again, so nothing is
+# left unsaved.
+LongMessages() {
+    local screen="$1" dpi="$2" long windows_long x y
+    local skipped="Pominięto pliki, które nie są dźwiękami MP3 ani WAV albo nie zmieściły się na liście:"
+    long="$(LongPathFile)"
+    windows_long="Z:${long//\//\\}"
+    echo "  a drop of a file under a path of $(LC_ALL=C.UTF-8 bash -c 'echo ${#1}' -- "$windows_long") characters"
+    Driver row-point 3 || return 0
+    read -r x y < <(tail -n 1 <<<"$driver_output")
+    timeout 60 "$drop" --timeout 60 --window-name "Tonvaro v0.3" --x "$x" --y "$y" "$long" >/dev/null ||
+        Fail "the drop of a file under the longest path"
+    Driver expect-box-starting "Błąd" "$skipped" || true
+    if Driver box-inside; then
+        [[ "$(ShownTextJoined)" == "$skipped$windows_long" ]] ||
+            Fail "the box names the path whole: $(ShownTextJoined)"
+    fi
+    if [[ -n "$docs" && "$screen" == 1366x768 && "$dpi" == 144 ]]; then
+        import -window root "$docs/long-path-box-144dpi.png"
+        echo "saved $docs/long-path-box-144dpi.png"
+    fi
+    Driver press-ok || true
+    local name
+    name="$(printf 'W%.0s' $(seq 80))"
+    mkdir -p "$work/Apps-$screen-$dpi/$name"
+    Driver set-text 1010 "$name" || true
+    Driver command 1004 || true
+    if Driver box-inside; then
+        local shown
+        shown="$(ShownTextJoined)"
+        [[ "$shown" =~ ^"W folderze programu jest już plik lub folder „WWW"W*(…W+)?"”, który nie jest zestawem dźwięków. Podaj inną nazwę."$ ]] ||
+            Fail "the box names the folder: $shown"
+    fi
+    if [[ -n "$docs" && "$dpi" == 144 ]]; then
+        import -window root "$docs/long-name-box-$screen-144dpi.png"
+        echo "saved $docs/long-name-box-$screen-144dpi.png"
+    fi
+    Driver press-ok || true
+    Driver set-text 1010 "" || true
 }
 
 StopProgram() {
@@ -157,6 +233,9 @@ for screen in 1366x768 1024x768 1280x1024; do
             fi
         fi
         Driver smallest || true
+        if [[ "$screen" != 1280x1024 ]]; then
+            LongMessages "$screen" "$dpi"
+        fi
         if [[ "$screen" == 1280x1024 ]]; then
             # The drop left unsaved work: no question wanted here.
             kill "$program_pid" 2>/dev/null || true

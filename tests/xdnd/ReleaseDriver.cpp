@@ -18,6 +18,9 @@
 //                                 this caption and the lines as its text
 //   expect-box-starting <caption> <line>...  the same, its text these lines and
 //                                 at least one more
+//   box-inside                    a message box of the program is shown, its window
+//                                 inside the work area of its monitor; prints where,
+//                                 and its text
 //   press-ok                      presses OK on the message box; it goes away
 //   box-focus <id>                a message box is shown and its button with this id
 //                                 (6: Yes, 7: No) has the keyboard focus; prints its label
@@ -445,6 +448,28 @@ void ExpectBox(const std::wstring& caption, const std::wstring& text, bool moreF
     Check(GetWindow(box, GW_OWNER) == program.Main(), "owned by the main window");
 }
 
+// However long a line of its text (a path, a name), the box is on the
+// screen whole: its window within the work area of the monitor it is on.
+void BoxInside() {
+    Program program;
+    if (!program.FindOrFail()) {
+        return;
+    }
+    HWND box = nullptr;
+    if (!Check(WaitFor(kWaitMs, [&] { return (box = program.Box()) != nullptr; }),
+               "message box shown")) {
+        return;
+    }
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor);
+    RECT place = {};
+    GetWindowRect(box, &place);
+    std::printf("box: %s, work area %s\n", Place(place).c_str(), Place(monitor.rcWork).c_str());
+    std::printf("text: \"%s\"\n", Shown(TextOf(GetDlgItem(box, 0xFFFF))).c_str());
+    Check(Inside(place, monitor.rcWork), "the message box inside the work area");
+}
+
 void PressOk() {
     Program program;
     if (!program.FindOrFail()) {
@@ -708,6 +733,8 @@ bool Run(int count, wchar_t** arguments) {
             text += arguments[i];
         }
         ExpectBox(arguments[2], text, step == L"expect-box-starting");
+    } else if (step == L"box-inside") {
+        BoxInside();
     } else if (step == L"press-ok") {
         PressOk();
     } else if (step == L"box-focus" && has(1)) {
