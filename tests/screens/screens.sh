@@ -105,10 +105,14 @@ StartProgram() {
 
 # A text file under a path of 259 characters as Windows sees it (Z: and the
 # Linux path), the longest a file's path may be, of folders that each fit a
-# line; a drop of it on a row is refused with a message naming the path.
+# line; a drop of it on a row is refused with a message naming the path. A
+# dated folder near its start keeps Wine from breaking the path into lines
+# by itself (it does beside some backslashes, unless digits come first),
+# as Windows never does.
 LongPathFile() {
     local LC_ALL=C.UTF-8
-    local path="$work/Pobrane" folder="Dźwięki_powiadomień_komunikatora" name="lista.txt"
+    local path="$work/Pobrane/Rozmowy-2024-05-17" folder="Dźwięki_powiadomień_komunikatora"
+    local name="lista.txt"
     while ((2 + ${#path} + 1 + ${#folder} + 1 + ${#name} <= 259)); do
         path+="/$folder"
     done
