@@ -4,8 +4,8 @@
 # and 192, the program starts with the whole window and every control inside
 # the screen, at least four rows of the list showing and no control over
 # another, and stays so when made as small as it goes. The widest messages
-# (a dropped file under the longest path Windows allows, a set name as long
-# as the folder allows) show in a box that lies whole on the screen. On a
+# (a dropped file under the longest path Windows allows, a set name nearly
+# as long as the folder allows) show in a box that lies whole on the screen. On a
 # 1280 x 1024 display at 96 DPI the window keeps the size it always had. A
 # cut value in the list shows whole in a tooltip while the pointer rests on
 # it.
@@ -16,10 +16,9 @@
 # the 32-bit release would cost about 50 s each under emulation), in its own
 # Wine session and virtual displays, so it can run beside another session.
 # With a docs folder it saves screen-144dpi.png (1366 x 768 at 144 DPI),
-# long-path-box-144dpi.png (the box naming the longest path there),
-# long-name-box-<screen>-144dpi.png (the box naming the longest name on
-# both small screens at 144 DPI) and cell-tooltip.png there. A failure prints "FAILED: ..."; the exit code is
-# then 1.
+# long-path-box-144dpi.png and long-name-box-144dpi.png (there, the boxes
+# naming the longest path and name) and cell-tooltip.png there. A failure
+# prints "FAILED: ..."; the exit code is then 1.
 set -euo pipefail
 if (($# < 3 || $# > 4)); then
     echo "usage: $0 <Tonvaro.exe> <tonvaro_release_driver.exe> <tonvaro_xdnd_drop> [<docs folder>]" >&2
@@ -105,10 +104,11 @@ StartProgram() {
 
 # A text file under a path of 259 characters as Windows sees it (Z: and the
 # Linux path), the longest a file's path may be, of folders that each fit a
-# line; a drop of it on a row is refused with a message naming the path. A
-# dated folder near its start keeps Wine from breaking the path into lines
-# by itself (it does beside some backslashes, unless digits come first),
-# as Windows never does.
+# line; a drop of it on a row is refused with a message naming the path.
+# Measured: Wine breaks some long paths into lines by itself, beside
+# backslashes, but not one with a dated folder near its start; that one it
+# shows on one line wider than the screen unless the program breaks it, as
+# Windows shows every path.
 LongPathFile() {
     local LC_ALL=C.UTF-8
     local path="$work/Pobrane/Rozmowy-2024-05-17" folder="Dźwięki_powiadomień_komunikatora"
@@ -125,7 +125,8 @@ LongPathFile() {
     echo "$path/$name"
 }
 
-# The text box-inside printed, its line breaks ("\n") taken out.
+# The text box-inside printed, its line breaks ("\n") taken out (no folder
+# of the paths here begins with an "n").
 ShownTextJoined() {
     sed -n 's/^text: "\(.*\)"$/\1/p' <<<"$driver_output" | sed 's/\\n//g'
 }
@@ -141,7 +142,9 @@ LongMessages() {
     local skipped="Pominięto pliki, które nie są dźwiękami MP3 ani WAV albo nie zmieściły się na liście:"
     long="$(LongPathFile)"
     windows_long="Z:${long//\//\\}"
-    echo "  a drop of a file under a path of $(LC_ALL=C.UTF-8 bash -c 'echo ${#1}' -- "$windows_long") characters"
+    local length
+    length="$(LC_ALL=C.UTF-8 bash -c 'echo ${#1}' -- "$windows_long")"
+    echo "  a drop of a file under a path of $length characters"
     Driver row-point 3 || return 0
     read -r x y < <(tail -n 1 <<<"$driver_output")
     timeout 60 "$drop" --timeout 60 --window-name "Tonvaro v0.3" --x "$x" --y "$y" "$long" >/dev/null ||
@@ -167,9 +170,9 @@ LongMessages() {
         [[ "$shown" =~ ^"W folderze programu jest już plik lub folder „WWW"W*(…W+)?"”, który nie jest zestawem dźwięków. Podaj inną nazwę."$ ]] ||
             Fail "the box names the folder: $shown"
     fi
-    if [[ -n "$docs" && "$dpi" == 144 ]]; then
-        import -window root "$docs/long-name-box-$screen-144dpi.png"
-        echo "saved $docs/long-name-box-$screen-144dpi.png"
+    if [[ -n "$docs" && "$screen" == 1366x768 && "$dpi" == 144 ]]; then
+        import -window root "$docs/long-name-box-144dpi.png"
+        echo "saved $docs/long-name-box-144dpi.png"
     fi
     Driver press-ok || true
     Driver set-text 1010 "" || true
