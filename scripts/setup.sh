@@ -29,6 +29,9 @@ packages=(
   libsox-fmt-mp3
   # The X11 drag source that drops files onto the program as a file manager does.
   libx11-dev
+  # zlib for the pack reader (inflate, CRC-32), natively and for both mingw
+  # targets, and the ZIP tools and Python that its tests compare it with.
+  zlib1g-dev libz-mingw-w64-dev p7zip-full python3
 )
 missing=()
 for p in "${packages[@]}"; do
