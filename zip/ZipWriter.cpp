@@ -5,9 +5,13 @@
 
 namespace {
 
-// Version 2.0 (folders need it), made on MS-DOS: names without the UTF-8
-// flag are in the OEM code page, attributes are DOS attributes.
+// Version 2.0 (folders need it).
 constexpr std::uint16_t kVersion = 20;
+// Made by version 2.0 on Windows NTFS: names without the UTF-8 flag are in
+// the OEM code page, attributes are DOS attributes, as for MS-DOS; but
+// Debian's unzip 6.0 converts the names of MS-DOS-made entries from the OEM
+// code page even when they carry the UTF-8 flag, which mangles them.
+constexpr std::uint16_t kMadeBy = 0x0B00 | kVersion;
 constexpr std::uint32_t kDosFolderAttribute = 0x10;
 // Every byte of a pack lies below this offset, so that every size and offset
 // fits its 32-bit field without taking the ZIP64 marker value.
@@ -162,7 +166,7 @@ ZipProblem ZipWriter::Finish() {
     for (const Entry& entry : m_entries) {
         std::string header;
         Put32(header, kCentralHeaderSignature);
-        Put16(header, kVersion);  // made by MS-DOS, version 2.0
+        Put16(header, kMadeBy);
         Put16(header, kVersion);
         Put16(header, entry.flags);
         Put16(header, kMethodStored);

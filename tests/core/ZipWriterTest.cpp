@@ -114,7 +114,7 @@ TEST(ZipWriter, OemNameLayoutByteForByte) {
     expected += name + extra + "abc";
     const std::size_t directory = expected.size();
     Put32(expected, 0x02014B50);
-    Put16(expected, 20);  // made by MS-DOS, 2.0
+    Put16(expected, 0x0B14);  // made by version 2.0 on Windows NTFS
     Put16(expected, 20);
     Put16(expected, 0);
     Put16(expected, 0);

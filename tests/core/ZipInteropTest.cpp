@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "tests/support/Cp852CodePage.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/ZipTesting.h"
+#include "xml/Utf8.h"
+#include "xml/Utf8Decode.h"
+#include "zip/ZipWriter.h"
+
+// Our packs against the ZIP tools of this machine, both ways: Info-ZIP's
+// zip and unzip, 7-Zip and Python's zipfile. Linux only; a missing tool
+// skips its cases.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Relative UTF-8 paths: files with their content, folders with a trailing
+// '/' and no content.
+using Tree = std::map<std::string, std::string>;
+
+bool HaveTool(const std::string& tool) {
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs a command in folder under a UTF-8 locale (which the tools need for
+// names beyond ASCII); its exit code.
+int RunIn(const fs::path& folder, const std::string& command) {
+    const std::string line =
+        "cd '" + folder.string() + "' && LC_ALL=C.UTF-8 " + command + " >/dev/null 2>&1";
+    return std::system(line.c_str());
+}
+
+std::string Pseudorandom(std::size_t size, unsigned seed) {
+    std::string text;
+    while (text.size() < size) {
+        seed = seed * 1103515245 + 12345;
+        text += static_cast<char>('a' + (seed >> 16) % 8);
+    }
+    return text;
+}
+
+// One wrapping top folder, Polish names, spaces, an empty file, an empty
+// folder, and names outside code page 852 (Cyrillic, CJK) when wide.
+Tree SoundSet(bool wide) {
+    Tree tree = {
+        {"Zestaw Głośny/", ""},
+        {"Zestaw Głośny/Zażółć gęślą jaźń.wav", Pseudorandom(70000, 1)},
+        {"Zestaw Głośny/ŻÓŁW ĄĘ.mp3", "ID3 abc"},
+        {"Zestaw Głośny/pusty.wav", ""},
+        {"Zestaw Głośny/Pusty folder/", ""},
+    };
+    if (wide) {
+        tree["Zestaw Głośny/Привет звук.wav"] = Pseudorandom(1000, 2);
+        tree["Zestaw Głośny/音/"] = "";
+        tree["Zestaw Głośny/音/声.wav"] = "x";
+    }
+    return tree;
+}
+
+Tree AsciiSet() {
+    return {{"Sounds/", ""},
+            {"Sounds/message in.wav", Pseudorandom(50000, 3)},
+            {"Sounds/empty.wav", ""},
+            {"Sounds/sub/", ""},
+            {"Sounds/sub/b.mp3", "b"}};
+}
+
+void WriteTree(const fs::path& root, const Tree& tree) {
+    for (const auto& [name, content] : tree) {
+        if (name.back() == '/') {
+            fs::create_directories(root / name);
+        } else {
+            fs::create_directories((root / name).parent_path());
+            std::ofstream(root / name, std::ios::binary) << content;
+        }
+    }
+}
+
+Tree ReadTree(const fs::path& root) {
+    Tree tree;
+    for (const auto& item : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(item.path(), root).string();
+        if (item.is_directory()) {
+            tree[name + "/"] = "";
+        } else {
+            std::ifstream file(item.path(), std::ios::binary);
+            tree[name] = std::string(std::istreambuf_iterator<char>(file), {});
+        }
+    }
+    return tree;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::u16string FromUtf8(const std::string& text) {
+    std::u16string result;
+    EXPECT_TRUE(FromUtf8Strict(text, result));
+    return result;
+}
+
+// The tree as our writer packs it, in the tree's order (parents first).
+std::string OurPack(const Tree& tree) {
+    MemorySink sink;
+    Cp852CodePage oem;
+    ZipWriter writer(sink, oem);
+    for (const auto& [name, content] : tree) {
+        if (name.back() == '/') {
+            EXPECT_EQ(writer.AddFolder(FromUtf8(name.substr(0, name.size() - 1)), {}),
+                      ZipProblem::None);
+            continue;
+        }
+        EXPECT_EQ(writer.BeginFile(FromUtf8(name), {}), ZipProblem::None);
+        EXPECT_EQ(writer.WriteFileData(content.data(), content.size()), ZipProblem::None);
+        EXPECT_EQ(writer.EndFile(), ZipProblem::None);
+    }
+    EXPECT_EQ(writer.Finish(), ZipProblem::None);
+    return sink.bytes;
+}
+
+// What our reader finds in a pack, as a tree; folders that only a file's
+// path implies are added, as extracting makes them.
+Tree OurRead(const std::string& pack) {
+    Cp852CodePage oem;
+    const Extracted read = ReadWholeZip(pack, oem);
+    EXPECT_EQ(read.problem, ZipProblem::None) << ToUtf8(read.problemName);
+    Tree tree;
+    for (const ExtractedEntry& entry : read.entries) {
+        const std::string name = ToUtf8(entry.name);
+        tree[entry.folder ? name + "/" : name] = entry.content;
+        for (std::size_t slash = name.find('/'); slash != std::string::npos;
+             slash = name.find('/', slash + 1)) {
+            tree[name.substr(0, slash + 1)] = "";
+        }
+    }
+    return tree;
+}
+
+// The same names, and the same content for each (shown by size only).
+void ExpectSameTree(const Tree& found, const Tree& expected, const std::string& what) {
+    std::string foundNames;
+    std::string expectedNames;
+    for (const auto& [name, content] : found) {
+        foundNames += name + " (" + std::to_string(content.size()) + ")\n";
+    }
+    for (const auto& [name, content] : expected) {
+        expectedNames += name + " (" + std::to_string(content.size()) + ")\n";
+    }
+    EXPECT_EQ(foundNames, expectedNames) << what;
+    EXPECT_TRUE(found == expected) << what;
+}
+
+const char kPythonExtract[] = R"(import sys, zipfile
+zipfile.ZipFile(sys.argv[1], metadata_encoding='cp852').extractall(sys.argv[2])
+)";
+
+// Packs a folder's content; "cp852" writes names in that code page without
+// the UTF-8 flag, as Windows' compressed folders do.
+const char kPythonPack[] = R"(import os, sys, zipfile
+names, source, target, method = sys.argv[1:5]
+if names == 'cp852':
+    zipfile.ZipInfo._encodeFilenameFlags = lambda self: (self.filename.encode('cp852'), 0)
+compression = zipfile.ZIP_DEFLATED if method == 'deflate' else zipfile.ZIP_STORED
+with zipfile.ZipFile(target, 'w', compression) as pack:
+    for root, folders, files in os.walk(source):
+        folders.sort()
+        for name in sorted(folders) + sorted(files):
+            path = os.path.join(root, name)
+            pack.write(path, os.path.relpath(path, source))
+)";
+
+TEST(ZipInterop, OurPacksPassAndExtractWithOtherTools) {
+    TempFolder temp;
+    const fs::path folder = temp.Native();
+    const Tree tree = SoundSet(true);
+    std::ofstream(folder / "pack.zip", std::ios::binary) << OurPack(tree);
+    std::ofstream(folder / "extract.py") << kPythonExtract;
+    struct Tool {
+        const char* program;
+        const char* test;     // empty: none
+        const char* extract;  // into the folder "out"
+    } const tools[] = {
+        {"unzip", "unzip -tq pack.zip", "unzip -q pack.zip -d out"},
+        {"7z", "7z t pack.zip", "7z x -oout pack.zip"},
+        {"python3", "", "python3 extract.py pack.zip out"},
+    };
+    for (const Tool& tool : tools) {
+        if (!HaveTool(tool.program)) {
+            std::cout << "[ SKIPPED  ] " << tool.program << " is missing here\n";
+            continue;
+        }
+        if (*tool.test != '\0') {
+            EXPECT_EQ(RunIn(folder, tool.test), 0) << tool.test;
+        }
+        fs::remove_all(folder / "out");
+        ASSERT_EQ(RunIn(folder, tool.extract), 0) << tool.extract;
+        ExpectSameTree(ReadTree(folder / "out"), tree, tool.program);
+    }
+}
+
+TEST(ZipInterop, PacksOfOtherToolsAreReadWithTheirNamesAndBytes) {
+    TempFolder temp;
+    const fs::path folder = temp.Native();
+    WriteTree(folder / "wide", SoundSet(true));
+    WriteTree(folder / "oem", SoundSet(false));
+    WriteTree(folder / "ascii", AsciiSet());
+    std::ofstream(folder / "pack.py") << kPythonPack;
+    // Info-ZIP's zip writes names beyond ASCII as they are on disk (UTF-8
+    // here) without the UTF-8 flag or a Unicode Path field, which the OEM
+    // rule cannot tell from code page 852: it gets plain names.
+    struct Maker {
+        const char* program;
+        const char* command;  // run in folder/<source>, writes ../made.zip
+        const char* source;
+    } const makers[] = {
+        {"zip", "zip -qr ../made.zip .", "ascii"},
+        {"zip", "zip -qr -0 ../made.zip .", "ascii"},
+        {"7z", "7z a -tzip -mm=Deflate ../made.zip .", "wide"},
+        {"7z", "7z a -tzip -mx0 ../made.zip .", "wide"},
+        {"7z", "7z a -tzip -mm=Deflate ../made.zip .", "ascii"},
+        {"python3", "python3 ../pack.py utf8 . ../made.zip deflate", "wide"},
+        {"python3", "python3 ../pack.py utf8 . ../made.zip store", "wide"},
+        {"python3", "python3 ../pack.py cp852 . ../made.zip deflate", "oem"},
+    };
+    for (const Maker& maker : makers) {
+        if (!HaveTool(maker.program)) {
+            std::cout << "[ SKIPPED  ] " << maker.program << " is missing here\n";
+            continue;
+        }
+        fs::remove(folder / "made.zip");
+        ASSERT_EQ(RunIn(folder / maker.source, maker.command), 0) << maker.command;
+        ExpectSameTree(OurRead(ReadFile(folder / "made.zip")), ReadTree(folder / maker.source),
+                       std::string(maker.command) + " of " + maker.source);
+    }
+}
+
+}  // namespace
