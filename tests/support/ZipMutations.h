@@ -1,0 +1,19 @@
+#pragma once
+
+#include <random>
+#include <string>
+#include <vector>
+
+// Well-formed packs of several kinds (ours, deflated with data descriptors,
+// OEM names with and without a Unicode Path field, a comment), to be damaged
+// at random.
+std::vector<std::string> SeedPacks();
+
+// A few random changes to a pack: bytes overwritten (anywhere, or in the
+// records' fields with values that matter there: 0, 0xFF.., sizes and
+// offsets nearby), cut short, bytes inserted, removed or copied elsewhere.
+std::string MutatePack(const std::string& pack, std::mt19937& random);
+
+// How many random cases a property test runs: TONVARO_PROPERTY_CASES, or
+// the given default.
+int PropertyCases(int fallback);
