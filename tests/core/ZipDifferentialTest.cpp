@@ -85,9 +85,9 @@ TEST(ZipDifferential, WhatWeReadPythonReadsAlike) {
     const int cases = std::min(PropertyCases(20000), 20000);
     int written = 0;
     for (int i = 0; i < cases && written < 3000; ++i) {
-        const std::string pack = i < static_cast<int>(seeds.size())
-                                     ? seeds[i]
-                                     : MutatePack(seeds[i % seeds.size()], random);
+        const std::string pack = i < static_cast<int>(seeds.size()) ? seeds[i]
+                                 : i % 4 == 3                       ? ResignedPack(random)
+                                              : MutatePack(seeds[i % seeds.size()], random);
         const Extracted read = ReadWholeZip(pack, oem);
         if (read.problem != ZipProblem::None) {
             continue;

@@ -23,7 +23,8 @@ TEST(ZipProperty, DamagedPacksAreRefusedOrReadWhole) {
     const int cases = PropertyCases(30000);
     int accepted = 0;
     for (int i = 0; i < cases; ++i) {
-        const std::string pack = MutatePack(seeds[i % seeds.size()], random);
+        const std::string pack =
+            i % 4 == 3 ? ResignedPack(random) : MutatePack(seeds[i % seeds.size()], random);
         MemorySource source(pack);
         const ZipListing listing = ReadZipListing(source, oem);
         if (listing.problem != ZipProblem::None) {

@@ -42,22 +42,52 @@ RawEntry WithUnicodePath(RawEntry entry, const std::string& utf8) {
     return entry;
 }
 
+// Made once: deflating them again for every case would cost more than the
+// case.
+const std::vector<RawEntry>& DeflatedEntries() {
+    static const std::vector<RawEntry> entries = [] {
+        RawEntry described = DeflatedEntry("b/opis.wav", Text(5000, 2));
+        described.descriptor = true;
+        RawEntry utf8 = DeflatedEntry("b/\xC5\xBC\xC3\xB3\xC5\x82w.wav", Text(800, 3));
+        utf8.flags = 0x0800;
+        return std::vector<RawEntry>{StoredEntry("b/", ""), described, utf8,
+                                     StoredEntry("b/pusty.wav", "")};
+    }();
+    return entries;
+}
+
+const std::vector<RawEntry>& OemEntries() {
+    static const std::vector<RawEntry> entries = {
+        WithUnicodePath(StoredEntry("\x9D\xA2\x64\xAB.wav", "abc"),
+                        "\xC5\x81\xC3\xB3\x64\xC5\xBA.wav"),
+        DeflatedEntry("\x88\xA5\x92.mp3", Text(2000, 4))};
+    return entries;
+}
+
 }  // namespace
 
 std::vector<std::string> SeedPacks() {
-    RawEntry described = DeflatedEntry("b/opis.wav", Text(5000, 2));
-    described.descriptor = true;
-    RawEntry utf8 = DeflatedEntry("b/\xC5\xBC\xC3\xB3\xC5\x82w.wav", Text(800, 3));
-    utf8.flags = 0x0800;
-    return {
-        OurPack(),
-        BuildZip({StoredEntry("b/", ""), described, utf8, StoredEntry("b/pusty.wav", "")}).bytes,
-        BuildZip({WithUnicodePath(StoredEntry("\x9D\xA2\x64\xAB.wav", "abc"),
-                                  "\xC5\x81\xC3\xB3\x64\xC5\xBA.wav"),
-                  DeflatedEntry("\x88\xA5\x92.mp3", Text(2000, 4))},
-                 "a comment")
-            .bytes,
-    };
+    return {OurPack(), BuildZip(DeflatedEntries()).bytes,
+            BuildZip(OemEntries(), "a comment").bytes};
+}
+
+std::string ResignedPack(std::mt19937& random) {
+    std::vector<RawEntry> entries = random() % 2 == 0 ? DeflatedEntries() : OemEntries();
+    for (RawEntry& entry : entries) {
+        if (entry.method != 8) {
+            continue;
+        }
+        const int changes = 1 + static_cast<int>(random() % 3);
+        for (int change = 0; change < changes; ++change) {
+            entry.data[random() % entry.data.size()] ^= static_cast<char>(1 << (random() % 8));
+        }
+        std::string content;
+        if (RawInflate(entry.data, content, 64 * 1024)) {
+            entry.crc = Crc32(content);
+            entry.size = static_cast<std::uint32_t>(content.size());
+        }
+    }
+    return BuildZip(entries).bytes;
 }
 
 std::string MutatePack(const std::string& pack, std::mt19937& random) {

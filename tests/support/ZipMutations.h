@@ -14,6 +14,12 @@ std::vector<std::string> SeedPacks();
 // offsets nearby), cut short, bytes inserted, removed or copied elsewhere.
 std::string MutatePack(const std::string& pack, std::mt19937& random);
 
+// A pack rebuilt after a few bytes of a deflated entry's data are changed,
+// with the CRC-32 and size of what that data now inflates to (when it still
+// does), so that the damage reaches the decompressor and not just the CRC
+// check.
+std::string ResignedPack(std::mt19937& random);
+
 // How many random cases a property test runs: TONVARO_PROPERTY_CASES, or
 // the given default.
 int PropertyCases(int fallback);

@@ -71,6 +71,26 @@ std::string RawDeflate(std::string_view content, int level) {
     return compressed;
 }
 
+bool RawInflate(std::string_view compressed, std::string& content, std::size_t limit) {
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
+        return false;
+    }
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+    stream.avail_in = static_cast<uInt>(compressed.size());
+    content.clear();
+    int result = Z_OK;
+    while (result == Z_OK && content.size() <= limit) {
+        char chunk[4096];
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = sizeof chunk;
+        result = inflate(&stream, Z_NO_FLUSH);
+        content.append(chunk, sizeof chunk - stream.avail_out);
+    }
+    inflateEnd(&stream);
+    return result == Z_STREAM_END && content.size() <= limit;
+}
+
 RawEntry StoredEntry(std::string name, std::string_view content) {
     RawEntry entry;
     entry.name = std::move(name);

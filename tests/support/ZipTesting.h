@@ -63,6 +63,10 @@ Extracted ReadWholeZip(const std::string& bytes, const OemCodePage& oem);
 // link).
 std::string RawDeflate(std::string_view content, int level = 9);
 
+// What a raw deflate stream inflates to, when it is one whole stream; false
+// when zlib finds it invalid or cut short, or more than limit bytes come out.
+bool RawInflate(std::string_view compressed, std::string& content, std::size_t limit);
+
 // Hand-made archives for the cases a writer never makes: every field as the
 // entry gives it. data is what goes into the archive (compressed for
 // method 8); crc and size describe the content.
