@@ -39,8 +39,9 @@ const char16_t* Sentence(ZipProblem problem) {
         case ZipProblem::TooManyEntries:
             return u"Paczka zawiera za dużo plików.";
         case ZipProblem::NameDuplicate:
-        case ZipProblem::NameFileAsFolder:
             return u"Paczka zawiera dwa pliki o tej samej nazwie: ";
+        case ZipProblem::NameFileAsFolder:
+            return u"Paczka zawiera plik i folder o tej samej nazwie: ";
         case ZipProblem::NameTooLong:
             return u"Paczka zawiera za długą nazwę pliku: ";
         case ZipProblem::FolderWithData:

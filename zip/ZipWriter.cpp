@@ -80,7 +80,11 @@ ZipProblem ZipWriter::StartEntry(const std::u16string& name, bool folder, DosTim
     entry.offset = static_cast<std::uint32_t>(m_end);
     const std::u16string stored = folder ? name + u'/' : name;
     const std::string utf8 = ToUtf8(stored);
-    if (m_oem.ToOem(stored, entry.name)) {
+    // The OEM form only when it reads back as the very same name, whatever
+    // the code page's conversions do.
+    std::u16string readBack;
+    if (m_oem.ToOem(stored, entry.name) && m_oem.FromOem(entry.name, readBack) &&
+        readBack == stored) {
         // The Info-ZIP Unicode Path field: version 1, the CRC-32 of the name
         // as the header holds it, the name in UTF-8.
         Put16(entry.extra, kExtraUnicodePath);

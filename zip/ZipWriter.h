@@ -24,10 +24,12 @@ public:
 // Writes a pack: stored (uncompressed) entries, one pass over each file's
 // content, no data descriptors, no ZIP64. Call AddFolder and
 // BeginFile/WriteFileData.../EndFile for the entries, then Finish. A name
-// whose every character has a place in the OEM code page is written in it,
-// with an Info-ZIP Unicode Path extra field (0x7075) that carries the UTF-8
-// name; any other name is written in UTF-8 with the language encoding flag
-// (bit 11). Names follow CheckEntryName and EntryNameSet and use '/'.
+// whose every character has a place in the OEM code page (and which reads
+// back from it unchanged) is written in it, with an Info-ZIP Unicode Path
+// extra field (0x7075) that carries the UTF-8 name; any other name is
+// written in UTF-8 with the language encoding flag (bit 11). Names follow
+// CheckEntryName and EntryNameSet and use '/'. Entries are stored, made by
+// version 2.0 on Windows NTFS (DOS attributes: 0x10 for folders).
 //
 // After any problem other than a refused name the pack is unusable: every
 // later call returns that problem again, and the caller deletes the file.

@@ -13,6 +13,14 @@
 
 namespace {
 
+#ifdef _WIN32
+// Under Wine, and for the 32-bit suite under emulation, a case costs many
+// times more and no sanitizer watches it: fewer cases there.
+constexpr int kDefaultCases = 2000;
+#else
+constexpr int kDefaultCases = 30000;
+#endif
+
 TEST(ZipProperty, DamagedPacksAreRefusedOrReadWhole) {
     const std::vector<std::string> seeds = SeedPacks();
     Cp852CodePage oem;
@@ -20,7 +28,7 @@ TEST(ZipProperty, DamagedPacksAreRefusedOrReadWhole) {
         ASSERT_EQ(ReadWholeZip(seed, oem).problem, ZipProblem::None);
     }
     std::mt19937 random(20260101);
-    const int cases = PropertyCases(30000);
+    const int cases = PropertyCases(kDefaultCases);
     int accepted = 0;
     for (int i = 0; i < cases; ++i) {
         const std::string pack =

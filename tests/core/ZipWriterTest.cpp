@@ -155,6 +155,32 @@ TEST(ZipWriter, NameOutsideOemIsUtf8WithFlagAndFolderHasAttribute) {
     EXPECT_EQ(Get32(pack.data() + directory + 20), 0u);
 }
 
+// A code page whose conversion to OEM is not undone by the conversion back
+// (as a best fit would do): such a name goes in UTF-8.
+class LossyCodePage : public OemCodePage {
+public:
+    bool ToOem(std::u16string_view text, std::string& bytes) const override {
+        bytes.clear();
+        for (char16_t c : text) {
+            bytes += c == u'ą' ? 'a' : static_cast<char>(c);
+        }
+        return true;
+    }
+    bool FromOem(std::string_view bytes, std::u16string& text) const override {
+        text.assign(bytes.begin(), bytes.end());
+        return true;
+    }
+};
+
+TEST(ZipWriter, NameThatDoesNotReadBackFromOemIsUtf8) {
+    MemorySink sink;
+    LossyCodePage lossy;
+    ZipWriter writer(sink, lossy);
+    ASSERT_EQ(writer.AddFolder(u"ą", {}), ZipProblem::None);
+    EXPECT_EQ(Get16(sink.bytes.data() + 6), 0x0800);
+    EXPECT_EQ(sink.bytes.substr(30), "\xC4\x85/");
+}
+
 TEST(ZipWriter, RefusedNamesLeaveThePackUsable) {
     MemorySink sink;
     Cp852CodePage oem;
