@@ -81,8 +81,10 @@ TEST(ZipDifferential, WhatWeReadPythonReadsAlike) {
     const std::vector<std::string> seeds = SeedPacks();
     Cp852CodePage oem;
     std::mt19937 random(777);
-    // Bounded: the packs are written to disk for one Python process.
-    const int cases = std::min(PropertyCases(20000), 20000);
+    // A quarter of the property test's cases (its valgrind run needs no
+    // second long walk for a comparison valgrind does not watch), at most
+    // 20000, and at most 3000 packs written for the one Python process.
+    const int cases = std::min(PropertyCases(80000) / 4, 20000);
     int written = 0;
     for (int i = 0; i < cases && written < 3000; ++i) {
         const std::string pack = i < static_cast<int>(seeds.size()) ? seeds[i]
