@@ -10,13 +10,14 @@
 #include "zip/ZipProblem.h"
 
 // Reads packs from strangers: every number in them is checked before it is
-// used, nothing is allocated in proportion to what they declare, and any
-// doubt refuses the whole pack.
+// used, nothing is allocated in proportion to the sizes they declare (only
+// the list of entries grows, up to kMaxZipEntries), and any doubt refuses
+// the whole pack.
 
 // A pack's bytes, read on demand at any offset. On Windows: a file opened
 // for reading that nobody may write while it is read (FILE_SHARE_READ only),
 // ReadFile with an OVERLAPPED offset. The bytes must not change between
-// OpenZip and the ExtractEntry calls.
+// ReadZipListing and the ExtractEntry calls.
 class ZipSource {
 public:
     virtual ~ZipSource() = default;
