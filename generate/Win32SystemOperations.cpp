@@ -46,6 +46,17 @@ bool IsPlainFile(DWORD byHandle, DWORD byName) {
 // What a copy in a set must not keep of its source.
 constexpr DWORD kNotPlain = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
+// Whether anything stands at a path, a link included, by the attributes its
+// folder lists, which the system gives without opening it. Only a path the
+// system says is not there is free.
+bool Occupied(const std::u16string& path) {
+    if (GetFileAttributesW(Wide(path)) != INVALID_FILE_ATTRIBUTES) {
+        return true;
+    }
+    const DWORD error = GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+}
+
 }  // namespace
 
 Win32SystemOperations::~Win32SystemOperations() {
@@ -230,7 +241,7 @@ CopyResult Win32SystemOperations::CopySoundFile(const std::u16string& from,
     // so that nothing between a check and the copy can make it replace one.
     // What stood there before is never removed below, even when the copy
     // fails for its source before it looks at the destination.
-    const bool stoodThere = KindOf(to) != PathKind::None;
+    const bool stoodThere = Occupied(to);
     if (CopyFileW(Wide(from), Wide(to), TRUE)) {
         // The copy takes the source's attributes: a sound from a CD would be
         // read-only in the set, and could not be cleaned up after a failure.
