@@ -11,9 +11,9 @@
 // The real Win32 side, placed where the benchmark says the program is, with
 // the time spent in each kind of operation added up. A call made inside
 // another (the existence check inside a copy) counts for the outer one.
-// With flushes off, FlushFile answers as the real one would for a file that
-// reached the disk, without asking the system to write it: only benchmarks
-// use that, to show what the flushes cost.
+// With flushes off, FlushFile and FlushAndReadStart answer as the real ones
+// would for a file that reached the disk, without asking the system to write
+// it: only benchmarks use that, to show what the flushes cost.
 class TimedSystem : public Win32SystemOperations {
 public:
     enum Part { Copy, Flush, Read, Examine, Write, Folders, Remove, Recycle, kPartCount };
@@ -89,6 +89,13 @@ public:
         return Timed(Flush, [&] {
             return flush ? Win32SystemOperations::FlushFile(path)
                          : Win32SystemOperations::KindOf(path) == PathKind::File;
+        });
+    }
+    FileRead FlushAndReadStart(const std::u16string& path, std::size_t count, std::string& bytes,
+                               std::uint64_t& size) override {
+        return Timed(Flush, [&] {
+            return flush ? Win32SystemOperations::FlushAndReadStart(path, count, bytes, size)
+                         : Win32SystemOperations::ReadFilePart(path, 0, count, bytes, size);
         });
     }
     bool RemoveFile(const std::u16string& path) override {

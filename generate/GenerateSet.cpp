@@ -106,6 +106,31 @@ bool CopyIntoSet(SystemOperations& system, SoundFileNames& fileNames, const std:
     return copied == CopyResult::Copied;
 }
 
+enum class StagedCopy { Sound, NotSound, Failed };
+
+// Copies a sound into the set folder as CopyIntoSet does, then flushes the
+// copy to the disk and checks it. Every copy is on the disk before the
+// journal is written, and what is checked is the copy that goes into the
+// set, as flushed: a source swapped after the first check is caught here.
+StagedCopy StageCopy(SystemOperations& system, SoundFileNames& fileNames,
+                     const std::u16string& source, const std::u16string& folder,
+                     std::u16string& fileName) {
+    if (!CopyIntoSet(system, fileNames, source, folder, fileName)) {
+        return StagedCopy::Failed;
+    }
+    switch (FlushAndCheckSoundFile(system, folder + u'\\' + fileName).state) {
+        case SoundFileState::Sound:
+            return StagedCopy::Sound;
+        case SoundFileState::NotSound:
+            return StagedCopy::NotSound;
+        case SoundFileState::Missing:
+        case SoundFileState::Unreadable:
+            break;
+    }
+    // Not flushed, or not read back: the copy is not known to be on the disk.
+    return StagedCopy::Failed;
+}
+
 std::u16string FailureReport(const std::vector<std::u16string>& failedCopies,
                              const std::u16string& failedDescriptor) {
     std::u16string report;
@@ -154,17 +179,14 @@ StagedSet BuildStagedSet(SystemOperations& system, const SetPaths& paths,
         // The copy's name is the source's own file name, whichever separator
         // ends its folder: nothing in a value can lead out of the set folder.
         SoundFileNames::Placement placement = fileNames.Place(value, FileNameOf(value));
-        if (placement.needsCopy) {
-            const std::u16string copy = paths.stagingFolder + u'\\';
-            if (!CopyIntoSet(system, fileNames, value, paths.stagingFolder, placement.fileName) ||
-                !system.FlushFile(copy + placement.fileName)) {
-                staged.failedCopies.push_back(value);
-            } else if (CheckSoundFile(system, copy + placement.fileName).state !=
-                       SoundFileState::Sound) {
-                // What is checked is the copy that goes into the set: a source
-                // swapped after the first check is caught here.
-                staged.notSounds.push_back(value);
-            }
+        const StagedCopy copy =
+            placement.needsCopy
+                ? StageCopy(system, fileNames, value, paths.stagingFolder, placement.fileName)
+                : StagedCopy::Sound;
+        if (copy == StagedCopy::Failed) {
+            staged.failedCopies.push_back(value);
+        } else if (copy == StagedCopy::NotSound) {
+            staged.notSounds.push_back(value);
         }
         staged.rowFiles[row] = placement.fileName;
         item.SetAttribute("file", ToUtf8(paths.name + u'\\' + placement.fileName));

@@ -97,6 +97,12 @@ public:
     // Writes what the system holds of a closed file to the disk; false when
     // that failed or the path is no plain file.
     virtual bool FlushFile(const std::u16string& path) = 0;
+    // FlushFile, and on the same open file up to count of its first bytes and
+    // its size: what is read is what was flushed, and nobody writes to the
+    // file in between. Failed when the flush or the read failed or the path
+    // is no plain file.
+    virtual FileRead FlushAndReadStart(const std::u16string& path, std::size_t count,
+                                       std::string& bytes, std::uint64_t& size) = 0;
     // Deletes a file this program wrote, read-only or not, never through a
     // link; false when it is still there.
     virtual bool RemoveFile(const std::u16string& path) = 0;

@@ -31,6 +31,15 @@ private:
     std::uint64_t m_size;
 };
 
+// Tells the kind of a file whose first bytes and size are read already.
+void Identify(SystemOperations& system, const std::u16string& path, std::string head,
+              SoundFileCheck& check) {
+    SystemSoundBytes bytes(system, path, std::move(head), check.size);
+    check.kind = IdentifySound(bytes);
+    check.state =
+        check.kind == SoundKind::NotSound ? SoundFileState::NotSound : SoundFileState::Sound;
+}
+
 }  // namespace
 
 SoundFileCheck CheckSoundFile(SystemOperations& system, const std::u16string& path) {
@@ -52,9 +61,17 @@ SoundFileCheck CheckSoundFile(SystemOperations& system, const std::u16string& pa
         }
         return check;
     }
-    SystemSoundBytes bytes(system, path, std::move(head), check.size);
-    check.kind = IdentifySound(bytes);
-    check.state =
-        check.kind == SoundKind::NotSound ? SoundFileState::NotSound : SoundFileState::Sound;
+    Identify(system, path, std::move(head), check);
+    return check;
+}
+
+SoundFileCheck FlushAndCheckSoundFile(SystemOperations& system, const std::u16string& path) {
+    SoundFileCheck check;
+    std::string head;
+    if (system.FlushAndReadStart(path, kSoundReadLimit, head, check.size) != FileRead::Read) {
+        check.state = SoundFileState::Unreadable;
+        return check;
+    }
+    Identify(system, path, std::move(head), check);
     return check;
 }

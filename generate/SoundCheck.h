@@ -18,3 +18,8 @@ struct SoundFileCheck {
 // WAV. A folder is no sound; a file that cannot be read is told apart from
 // one that is not there.
 SoundFileCheck CheckSoundFile(SystemOperations& system, const std::u16string& path);
+// The check of a file this program wrote: flushes it to the disk and tells
+// what it is as CheckSoundFile does, from the bytes read on the same open of
+// it, so that what is checked is what was flushed. Unreadable when the flush
+// or the read failed or the path is no plain file.
+SoundFileCheck FlushAndCheckSoundFile(SystemOperations& system, const std::u16string& path);

@@ -57,6 +57,40 @@ bool Occupied(const std::u16string& path) {
     return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
 }
 
+// A file of this program's, opened for flushing (and reading, when access
+// says so) without sharing it for writing, or INVALID_HANDLE_VALUE. The file
+// is examined on the very handle that is returned: a link, or what one
+// points to, is never opened.
+HANDLE OpenOwnPlainFile(const std::u16string& path, DWORD access) {
+    const HANDLE file = CreateFileW(Wide(path), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file != INVALID_HANDLE_VALUE &&
+        !IsPlainFile(HandleAttributes(file), GetFileAttributesW(Wide(path)))) {
+        CloseHandle(file);
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
+}
+
+// Up to count bytes of an open file from offset (fewer at its end), and the
+// whole file's size.
+bool ReadOpenFile(HANDLE file, std::uint64_t offset, std::size_t count, std::string& bytes,
+                  std::uint64_t& size) {
+    LARGE_INTEGER whole = {};
+    LARGE_INTEGER at = {};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!GetFileSizeEx(file, &whole) || !SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) {
+        return false;
+    }
+    size = static_cast<std::uint64_t>(whole.QuadPart);
+    const std::uint64_t left = offset < size ? size - offset : 0;
+    bytes.assign(static_cast<size_t>(left < count ? left : count), '\0');
+    DWORD got = 0;
+    return bytes.empty() ||
+           (::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) &&
+            got == bytes.size());
+}
+
 }  // namespace
 
 Win32SystemOperations::~Win32SystemOperations() {
@@ -289,17 +323,27 @@ bool Win32SystemOperations::CloseOutputFile(FileHandle file) {
 }
 
 bool Win32SystemOperations::FlushFile(const std::u16string& path) {
-    // The file is examined on the very handle that flushes it: a link is
-    // never flushed through.
-    const HANDLE file = CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE file = OpenOwnPlainFile(path, GENERIC_WRITE);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
-    const bool flushed = IsPlainFile(HandleAttributes(file), GetFileAttributesW(Wide(path))) &&
-                         FlushFileBuffers(file) != FALSE;
+    const bool flushed = FlushFileBuffers(file) != FALSE;
     CloseHandle(file);
     return flushed;
+}
+
+FileRead Win32SystemOperations::FlushAndReadStart(const std::u16string& path, std::size_t count,
+                                                  std::string& bytes, std::uint64_t& size) {
+    bytes.clear();
+    // One open for both: under Wine every open and close is a round trip to
+    // its server, which costs more than the read itself.
+    const HANDLE file = OpenOwnPlainFile(path, GENERIC_READ | GENERIC_WRITE);
+    if (file == INVALID_HANDLE_VALUE) {
+        return FileRead::Failed;
+    }
+    const bool read = FlushFileBuffers(file) && ReadOpenFile(file, 0, count, bytes, size);
+    CloseHandle(file);
+    return read ? FileRead::Read : FileRead::Failed;
 }
 
 bool Win32SystemOperations::RemoveFile(const std::u16string& path) {
@@ -349,19 +393,7 @@ FileRead Win32SystemOperations::ReadFilePart(const std::u16string& path, std::ui
     if (file == INVALID_HANDLE_VALUE) {
         return FileRead::Failed;
     }
-    LARGE_INTEGER whole = {};
-    LARGE_INTEGER at = {};
-    at.QuadPart = static_cast<LONGLONG>(offset);
-    bool read = GetFileSizeEx(file, &whole) && SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
-    if (read) {
-        size = static_cast<std::uint64_t>(whole.QuadPart);
-        const std::uint64_t left = offset < size ? size - offset : 0;
-        bytes.assign(static_cast<size_t>(left < count ? left : count), '\0');
-        DWORD got = 0;
-        read = bytes.empty() ||
-               (::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) &&
-                got == bytes.size());
-    }
+    const bool read = ReadOpenFile(file, offset, count, bytes, size);
     CloseHandle(file);
     return read ? FileRead::Read : FileRead::Failed;
 }

@@ -8,6 +8,7 @@
 #include "generate/PublishSet.h"
 #include "generate/SoundFileNames.h"
 #include "tests/support/FolderSnapshot.h"
+#include "tests/support/Links.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/SoundBytes.h"
 #include "tests/support/TempFolder.h"
@@ -484,6 +485,46 @@ TEST_F(GenerateSetTest, SystemNeverReplacesAFile) {
     EXPECT_FALSE(Exists(m_apps + u"new.wav"));
     EXPECT_EQ(m_system.CopySoundFile(source, m_apps + u"new.wav"), CopyResult::Copied);
     EXPECT_EQ(ReadBytes(m_apps + u"new.wav"), "source");
+}
+
+// The real flush and read of a staged copy on this platform: the first bytes
+// and the size of a plain file; a link (never looked through), a folder or
+// nothing gives nothing.
+TEST_F(GenerateSetTest, FlushAndReadStartReadsOnlyAPlainFile) {
+    WriteBytesTo(m_apps + u"long.wav", "0123456789");
+    WriteBytesTo(m_apps + u"empty.wav", "");
+    const std::u16string elsewhere = m_sounds + u"elsewhere.wav";
+    WriteBytesTo(elsewhere, "RIFF of someone else's");
+    // Where a link to a file is the file itself to the program, only the
+    // link to a folder can be told.
+    ASSERT_TRUE(MakeLink(m_apps + u"link.wav", LinksToFilesAreSeen() ? elsewhere : m_sounds));
+    std::filesystem::create_directories(NativePath(m_apps + u"folder.wav"));
+    const struct {
+        const char16_t* name;
+        std::size_t count;
+        FileRead read;
+        std::string bytes;
+        std::uint64_t size;
+    } cases[] = {
+        {u"long.wav", 4, FileRead::Read, "0123", 10},
+        {u"long.wav", 64, FileRead::Read, "0123456789", 10},
+        {u"empty.wav", 64, FileRead::Read, "", 0},
+        {u"link.wav", 64, FileRead::Failed, "", 0},
+        {u"folder.wav", 64, FileRead::Failed, "", 0},
+        {u"missing.wav", 64, FileRead::Failed, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.name));
+        std::string bytes = "left from before";
+        std::uint64_t size = 99;
+        EXPECT_EQ(m_system.FlushAndReadStart(m_apps + c.name, c.count, bytes, size), c.read);
+        EXPECT_EQ(bytes, c.bytes);
+        if (c.read == FileRead::Read) {
+            EXPECT_EQ(size, c.size);
+        }
+    }
+    EXPECT_EQ(ReadBytes(elsewhere), "RIFF of someone else's");
+    EXPECT_EQ(ReadBytes(m_apps + u"long.wav"), "0123456789");
 }
 
 }  // namespace

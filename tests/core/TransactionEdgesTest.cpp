@@ -234,6 +234,69 @@ TEST_F(TransactionEdgesTest, ASoundSwappedWhileTheQuestionIsOpenIsCaughtInTheCop
     EXPECT_EQ(Beside(m_apps), before);
 }
 
+// A system that puts something else under a copy's name right after the
+// copy is made, as another program can before the copy is flushed.
+class SwappingSystem : public FailingSystem {
+public:
+    using FailingSystem::FailingSystem;
+    std::function<void(const std::u16string&)> afterCopy;
+
+    CopyResult CopySoundFile(const std::u16string& from, const std::u16string& to) override {
+        const CopyResult result = FailingSystem::CopySoundFile(from, to);
+        if (result == CopyResult::Copied && afterCopy) {
+            afterCopy(to);
+        }
+        return result;
+    }
+};
+
+// What is flushed and checked is what stands under the copy's name in the
+// staging folder, never the source, and never through a link.
+TEST_F(TransactionEdgesTest, WhatStandsUnderACopysNameIsWhatIsFlushedAndChecked) {
+    const std::u16string folder = Elsewhere();
+    const std::u16string elsewhere = folder + u"\\real.wav";
+    WriteBytesTo(elsewhere, TinyWav("someone else's"));
+    const std::u16string source = Sound(u"a.wav", TinyWav("a"));
+    const struct {
+        const char16_t* name;  // each case saves a set of its own
+        const char* what;
+        std::function<void(const std::u16string&)> swap;
+        std::u16string cause;
+        bool stagingLeft;  // a link in the staging folder is never removed
+    } cases[] = {
+        {u"Zestaw", "bytes that are no sound",
+         [](const std::u16string& copy) { WriteBytesTo(copy, "RIFF"); }, kNotSoundsText + source,
+         false},
+        {u"Inny", "a link to a real sound (or, where such a link is the file itself, to a folder)",
+         [&](const std::u16string& copy) {
+             std::filesystem::remove(NativePath(copy));
+             ASSERT_TRUE(MakeLink(copy, LinksToFilesAreSeen() ? elsewhere : folder));
+         },
+         kCopyFailedText + source, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_window.rows[0] = source;
+        const FolderSnapshot before = Beside(m_apps);
+        SwappingSystem swapping(m_system);
+        swapping.afterCopy = c.swap;
+
+        EXPECT_FALSE(Generate(c.name, swapping));
+
+        EXPECT_EQ(OnlyMessage().text, c.cause + kNotSavedLine);
+        const SetPaths paths = SetPathsFor(m_apps, c.name);
+        EXPECT_FALSE(Exists(paths.folder));
+        EXPECT_FALSE(Exists(paths.descriptor));
+        EXPECT_FALSE(Exists(paths.journal));
+        EXPECT_EQ(ReadBytes(elsewhere), TinyWav("someone else's"));
+        ASSERT_FALSE(swapping.flushed.empty());
+        EXPECT_EQ(swapping.flushed[0], paths.stagingFolder + u"\\a.wav");
+        if (!c.stagingLeft) {
+            EXPECT_EQ(Beside(m_apps), before);
+        }
+    }
+}
+
 TEST_F(TransactionEdgesTest, NamesTooLongForThePathLimitAreRefusedBeforeAnything) {
     // The longest name that fits leaves room for the old set's folder inside
     // the last numbered aside folder: P + name + " (poprzedni zestaw 100)\"

@@ -66,6 +66,10 @@ bool MakeLink(const std::u16string& link, const std::u16string& target) {
     return false;
 }
 
+bool LinksToFilesAreSeen() {
+    return false;
+}
+
 #else
 #include <unistd.h>
 
@@ -73,5 +77,8 @@ bool MakeLink(const std::u16string& link, const std::u16string& target) {
     TestSystem system(u"");
     return symlink(NativePath(target).c_str(), NativePath(link).c_str()) == 0 &&
            system.KindOf(link) == PathKind::Link;
+}
+bool LinksToFilesAreSeen() {
+    return true;
 }
 #endif

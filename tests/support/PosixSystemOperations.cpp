@@ -152,6 +152,26 @@ bool PosixSystemOperations::FlushFile(const std::u16string& path) {
     return close(file) == 0 && flushed;
 }
 
+FileRead PosixSystemOperations::FlushAndReadStart(const std::u16string& path, std::size_t count,
+                                                  std::string& bytes, std::uint64_t& size) {
+    bytes.clear();
+    const int file = open(NativePath(path).c_str(), O_RDWR | O_NOFOLLOW);
+    if (file < 0) {
+        return FileRead::Failed;
+    }
+    struct stat info;
+    FileRead result = FileRead::Failed;
+    if (fstat(file, &info) == 0 && S_ISREG(info.st_mode) && fsync(file) == 0) {
+        size = static_cast<std::uint64_t>(info.st_size);
+        bytes.assign(static_cast<size_t>(size < count ? size : count), '\0');
+        const ssize_t got = pread(file, bytes.data(), bytes.size(), 0);
+        result = got >= 0 && static_cast<size_t>(got) == bytes.size() ? FileRead::Read
+                                                                      : FileRead::Failed;
+    }
+    close(file);
+    return result;
+}
+
 bool PosixSystemOperations::RemoveFile(const std::u16string& path) {
     return KindOf(path) == PathKind::File && unlink(NativePath(path).c_str()) == 0;
 }

@@ -27,6 +27,8 @@ public:
     bool WriteBytes(FileHandle file, std::string_view bytes) override;
     bool CloseOutputFile(FileHandle file) override;
     bool FlushFile(const std::u16string& path) override;
+    FileRead FlushAndReadStart(const std::u16string& path, std::size_t count, std::string& bytes,
+                               std::uint64_t& size) override;
     bool RemoveFile(const std::u16string& path) override;
     FileRead ReadInputFile(const std::u16string& path, std::uint64_t limit,
                            std::string& bytes) override;

@@ -181,6 +181,19 @@ public:
         flushed.push_back(path);
         return Step() && m_real.FlushFile(path);
     }
+    FileRead FlushAndReadStart(const std::u16string& path, std::size_t count, std::string& bytes,
+                               std::uint64_t& size) override {
+        touched.push_back(path);
+        flushed.push_back(path);
+        if (!Step()) {
+            return FileRead::Failed;
+        }
+        const FileRead read = m_real.FlushAndReadStart(path, count, bytes, size);
+        if (afterRead) {
+            afterRead(path);
+        }
+        return read;
+    }
     bool RemoveFile(const std::u16string& path) override {
         touched.push_back(path);
         removed.push_back(path);
