@@ -46,15 +46,21 @@ bool IsPlainFile(DWORD byHandle, DWORD byName) {
 // What a copy in a set must not keep of its source.
 constexpr DWORD kNotPlain = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
-// Whether anything stands at a path, a link included, by the attributes its
-// folder lists, which the system gives without opening it. Only a path the
-// system says is not there is free.
-bool Occupied(const std::u16string& path) {
-    if (GetFileAttributesW(Wide(path)) != INVALID_FILE_ATTRIBUTES) {
-        return true;
+// Whether attributes of a path just asked by name (GetFileAttributesW, which
+// the system answers without opening anything) say that nothing stands
+// there. The name's query never follows a link, a dangling one included, so
+// only an answer of "not found" says so; any other failure does not.
+bool NothingListed(DWORD listed) {
+    if (listed != INVALID_FILE_ATTRIBUTES) {
+        return false;
     }
     const DWORD error = GetLastError();
-    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// Whether anything, a link included, stands at a path.
+bool Occupied(const std::u16string& path) {
+    return !NothingListed(GetFileAttributesW(Wide(path)));
 }
 
 // A file of this program's, opened for flushing (and reading, when access
@@ -160,10 +166,16 @@ std::u16string Win32SystemOperations::UpperCase(const std::u16string& text) {
 }
 
 PathKind Win32SystemOperations::KindOf(const std::u16string& path) {
-    // The entry itself, a link included, examined by a handle opened on it
-    // without following it; and its attributes as its folder lists them,
-    // which is where Wine shows a link made on the host. A reparse point
-    // seen by either is a link.
+    // The entry's attributes as its folder lists them, which is where Wine
+    // shows a link made on the host; and the entry itself, a link included,
+    // examined by a handle opened on it without following it. A reparse
+    // point seen by either is a link. Where the listing says nothing is
+    // there, nothing is opened: under Wine an open and a close are round
+    // trips to its server.
+    const DWORD listed = GetFileAttributesW(Wide(path));
+    if (NothingListed(listed)) {
+        return PathKind::None;
+    }
     DWORD attributes = INVALID_FILE_ATTRIBUTES;
     const HANDLE entry = CreateFileW(
         Wide(path), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -172,7 +184,6 @@ PathKind Win32SystemOperations::KindOf(const std::u16string& path) {
         attributes = HandleAttributes(entry);
         CloseHandle(entry);
     }
-    const DWORD listed = GetFileAttributesW(Wide(path));
     if (attributes == INVALID_FILE_ATTRIBUTES && listed == INVALID_FILE_ATTRIBUTES) {
         return PathKind::None;
     }
