@@ -17,31 +17,12 @@
 
 #include "bench/BenchFiles.h"
 #include "bench/Stopwatch.h"
+#include "bench/BenchWindow.h"
 #include "bench/TimedSystem.h"
 #include "tests/support/WinePath.h"
 #include "generate/GenerateSet.h"
 
 namespace {
-
-class BenchWindow : public WindowOperations {
-public:
-    std::vector<std::u16string> rows;
-    std::u16string message;
-
-    std::u16string FieldText(int controlId) override {
-        return controlId == kSetNameField ? u"zestaw" : u"bench";
-    }
-    void SetFieldText(int, const std::u16string&) override {}
-    int RowCount() override { return static_cast<int>(rows.size()); }
-    std::u16string RowFileValue(int row) override { return rows[static_cast<size_t>(row)]; }
-    void SetRowFileValue(int row, const std::u16string& value) override {
-        rows[static_cast<size_t>(row)] = value;
-    }
-    void ShowMessage(const std::u16string& text, const std::u16string&, MessageIcon) override {
-        message = text;
-    }
-    bool AskYesNo(const std::u16string&, const std::u16string&) override { return true; }
-};
 
 struct Result {
     double generate;
@@ -64,7 +45,7 @@ Result Measure(const std::u16string& root, const std::vector<std::u16string>& so
             CreateDirectoryW(W(folder), nullptr);
             double seconds = 0;
             if (side != 1) {
-                BenchWindow window;
+                BenchWindow window(u"bench");
                 window.rows = sources;
                 TimedSystem system;
                 system.programPath = folder + u"\\Tonvaro.exe";

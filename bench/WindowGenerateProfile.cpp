@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/BenchFiles.h"
+#include "bench/BenchWindow.h"
 #include "bench/Stopwatch.h"
 #include "bench/TimedSystem.h"
 #include "generate/GenerateSet.h"
@@ -64,26 +65,6 @@ void Fail(const char* what) {
     std::fprintf(stderr, "window profile: %s\n", what);
     std::exit(1);
 }
-
-class BenchWindow : public WindowOperations {
-public:
-    std::vector<std::u16string> rows;
-    std::u16string message;
-
-    std::u16string FieldText(int controlId) override {
-        return controlId == kSetNameField ? u"zestaw" : u"";
-    }
-    void SetFieldText(int, const std::u16string&) override {}
-    int RowCount() override { return static_cast<int>(rows.size()); }
-    std::u16string RowFileValue(int row) override { return rows[static_cast<size_t>(row)]; }
-    void SetRowFileValue(int row, const std::u16string& value) override {
-        rows[static_cast<size_t>(row)] = value;
-    }
-    void ShowMessage(const std::u16string& text, const std::u16string&, MessageIcon) override {
-        message = text;
-    }
-    bool AskYesNo(const std::u16string&, const std::u16string&) override { return true; }
-};
 
 double Sum(const Parts& parts) {
     double sum = 0;
@@ -198,7 +179,7 @@ int main(int argc, char** argv) {
             } else if (side == 2) {
                 const std::u16string folder = root + u"\\G";
                 CreateDirectoryW(W(folder), nullptr);
-                BenchWindow stand;
+                BenchWindow stand(u"");
                 stand.rows = sources;
                 TimedSystem system;
                 system.programPath = folder + u"\\Tonvaro.exe";

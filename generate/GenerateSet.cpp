@@ -36,8 +36,6 @@ constexpr char16_t kReplaceFailedBefore[] = u"Nie udało się zastąpić zestawu
 constexpr char16_t kReplaceFailedAfter[] = u"”. Poprzedni zestaw pozostał bez zmian.";
 constexpr char16_t kNotRestoredAfter[] =
     u"”. Poprzedniego zestawu nie udało się przywrócić; jest w folderze programu w folderze:";
-constexpr char16_t kOldSetKept[] =
-    u"Poprzedniego zestawu nie udało się przenieść do Kosza; pozostał w folderze programu jako:";
 constexpr char16_t kAnotherWindowSaves[] =
     u"Inne okno programu Tonvaro zapisuje teraz zestaw w tym folderze. Spróbuj ponownie, gdy "
     u"skończy.";
@@ -60,17 +58,6 @@ constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 // set folder already; the folder is new, so only a volume that folds names
 // together differently from us gets past the first.
 constexpr int kMaxNameRetries = 100;
-
-// The executable's folder with its trailing backslash; empty when the path
-// holds no backslash.
-std::u16string Lines(const std::u16string& heading, const std::vector<std::u16string>& lines) {
-    std::u16string text = heading;
-    for (const std::u16string& line : lines) {
-        text += u'\n';
-        text += line;
-    }
-    return text;
-}
 
 // Creates the descriptor as a new file and writes the byte-order mark and the
 // document. False when the file could not be created or not be written
@@ -411,7 +398,7 @@ bool GenerateSet(WindowOperations& window, SystemOperations& system) {
     }
     std::u16string text = kGenerated;
     if (!published.keptAside.empty()) {
-        text += u"\n\n" + Lines(kOldSetKept, {published.keptAside});
+        text += u"\n\n" + KeptAsideReport({published.keptAside});
     }
     window.ShowMessage(text, kSuccessCaption, MessageIcon::Information);
     return true;

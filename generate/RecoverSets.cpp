@@ -173,14 +173,6 @@ void FinishReplace(SystemOperations& system, const SetPaths& paths, const std::u
     }
 }
 
-std::u16string Lines(const std::u16string& heading, const std::vector<std::u16string>& lines) {
-    std::u16string text = heading;
-    for (const std::u16string& line : lines) {
-        text += u'\n' + line;
-    }
-    return text;
-}
-
 // The set name a name beside the program belongs to, when it is one of our
 // journal or staging names; empty otherwise.
 std::u16string SetNameOf(SystemOperations& system, const std::u16string& entry) {
@@ -274,9 +266,21 @@ std::u16string RecoveryReport(const Recovery& recovery) {
         add(kRestoredBefore + name + kRestoredAfter);
     }
     if (!recovery.keptAside.empty()) {
-        add(Lines(kKeptAside, recovery.keptAside));
+        add(KeptAsideReport(recovery.keptAside));
     }
     return text;
+}
+
+std::u16string Lines(const std::u16string& heading, const std::vector<std::u16string>& lines) {
+    std::u16string text = heading;
+    for (const std::u16string& line : lines) {
+        text += u'\n' + line;
+    }
+    return text;
+}
+
+std::u16string KeptAsideReport(const std::vector<std::u16string>& paths) {
+    return Lines(kKeptAside, paths);
 }
 
 std::u16string LeftAloneReport(const std::vector<std::u16string>& paths) {

@@ -31,3 +31,8 @@ Recovery RecoverSets(SystemOperations& system, const std::u16string& programDire
 // nothing to say.
 std::u16string RecoveryReport(const Recovery& recovery);
 std::u16string LeftAloneReport(const std::vector<std::u16string>& paths);
+// What is said of old sets that stay beside the program because the Recycle
+// Bin refused them, naming where each is.
+std::u16string KeptAsideReport(const std::vector<std::u16string>& paths);
+// A heading followed by one line each.
+std::u16string Lines(const std::u16string& heading, const std::vector<std::u16string>& lines);
