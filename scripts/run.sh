@@ -20,7 +20,9 @@ StartWineSession "$root/build/wineprefix-run"
 trap StopWineSession EXIT
 /usr/lib/wine/wine "$exe" </dev/null >/dev/null 2>&1 &
 window=""
-for _ in $(seq 120); do
+# A 32-bit start takes about a minute where it runs under emulation, longer
+# on a busy machine.
+for _ in $(seq 300); do
   window="$(xdotool search --name '^Tonvaro v0\.3$' 2>/dev/null | head -n 1)" && [[ -n "$window" ]] && break
   sleep 1
 done
