@@ -101,6 +101,33 @@ public:
     bool RemoveFile(const std::u16string& path) override {
         return Timed(Remove, [&] { return Win32SystemOperations::RemoveFile(path); });
     }
+    bool WriteBytesAt(FileHandle file, std::uint64_t offset, std::string_view bytes) override {
+        return Timed(Write,
+                     [&] { return Win32SystemOperations::WriteBytesAt(file, offset, bytes); });
+    }
+    bool MoveOverFile(const std::u16string& from, const std::u16string& to) override {
+        return Timed(Folders, [&] { return Win32SystemOperations::MoveOverFile(from, to); });
+    }
+    std::optional<FileHandle> OpenInputFile(const std::u16string& path) override {
+        return Timed(Read, [&] { return Win32SystemOperations::OpenInputFile(path); });
+    }
+    bool ReadInput(FileHandle file, char* buffer, std::size_t count, std::size_t& got) override {
+        return Timed(Read,
+                     [&] { return Win32SystemOperations::ReadInput(file, buffer, count, got); });
+    }
+    bool InputFileSize(FileHandle file, std::uint64_t& size) override {
+        return Timed(Examine, [&] { return Win32SystemOperations::InputFileSize(file, size); });
+    }
+    bool InputFileModified(FileHandle file, DosTime& modified) override {
+        return Timed(Examine,
+                     [&] { return Win32SystemOperations::InputFileModified(file, modified); });
+    }
+    void CloseInputFile(FileHandle file) override {
+        Timed(Read, [&] {
+            Win32SystemOperations::CloseInputFile(file);
+            return true;
+        });
+    }
 
 private:
     int m_depth = 0;

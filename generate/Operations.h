@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "zip/DosTime.h"
+
 // What set generation needs from the main window. Control ids are those of the
 // dialog template.
 enum class MessageIcon { Error, Information };
@@ -106,6 +108,23 @@ public:
     // Deletes a file this program wrote, read-only or not, never through a
     // link; false when it is still there.
     virtual bool RemoveFile(const std::u16string& path) = 0;
+    // Writes every byte at offset of a file from CreateOutputFile, wherever the
+    // last write ended; false when not all of them were written.
+    virtual bool WriteBytesAt(FileHandle file, std::uint64_t offset, std::string_view bytes) = 0;
+    // Renames a closed file over to, replacing a plain file there, with the
+    // move written through to the disk; false, changing nothing, when to is
+    // a folder or a link or the move fails.
+    virtual bool MoveOverFile(const std::u16string& from, const std::u16string& to) = 0;
+    // Opens a plain file (never through a link) for reading, others may read
+    // it but not write it meanwhile; nullopt when it cannot be opened.
+    virtual std::optional<FileHandle> OpenInputFile(const std::u16string& path) = 0;
+    // Up to count bytes from where the last read ended; got is 0 at the end.
+    virtual bool ReadInput(FileHandle file, char* buffer, std::size_t count, std::size_t& got) = 0;
+    // The open input file's size in bytes.
+    virtual bool InputFileSize(FileHandle file, std::uint64_t& size) = 0;
+    // The open input file's last modification, as local MS-DOS date and time.
+    virtual bool InputFileModified(FileHandle file, DosTime& modified) = 0;
+    virtual void CloseInputFile(FileHandle file) = 0;
 };
 
 // Holds the saving lock of a program folder for as long as it lives.

@@ -408,3 +408,91 @@ FileRead Win32SystemOperations::ReadFilePart(const std::u16string& path, std::ui
     CloseHandle(file);
     return read ? FileRead::Read : FileRead::Failed;
 }
+
+bool Win32SystemOperations::WriteBytesAt(FileHandle file, std::uint64_t offset,
+                                         std::string_view bytes) {
+    // Writes of at most 1 MB at a time, each at its own offset.
+    constexpr std::size_t kMaxWrite = 1 << 20;
+    while (!bytes.empty()) {
+        const std::size_t size = bytes.size() < kMaxWrite ? bytes.size() : kMaxWrite;
+        OVERLAPPED at = {};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD written = 0;
+        if (!::WriteFile(AsHandle(file), bytes.data(), static_cast<DWORD>(size), &written, &at) ||
+            written != size) {
+            return false;
+        }
+        offset += size;
+        bytes.remove_prefix(size);
+    }
+    return true;
+}
+
+bool Win32SystemOperations::MoveOverFile(const std::u16string& from, const std::u16string& to) {
+    // MoveFileExW replaces a link itself rather than what it points at; a
+    // link or folder there is refused all the same, so that nothing the user
+    // did not pick as a plain file is replaced.
+    const PathKind target = KindOf(to);
+    if (target != PathKind::None && target != PathKind::File) {
+        return false;
+    }
+    return MoveFileExW(Wide(from), Wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+           FALSE;
+}
+
+std::optional<SystemOperations::FileHandle> Win32SystemOperations::OpenInputFile(
+    const std::u16string& path) {
+    // The file is examined on the very handle that reads it: a link is never
+    // read through.
+    const HANDLE file =
+        CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    if (!IsPlainFile(HandleAttributes(file), GetFileAttributesW(Wide(path)))) {
+        CloseHandle(file);
+        return std::nullopt;
+    }
+    return reinterpret_cast<FileHandle>(file);
+}
+
+bool Win32SystemOperations::ReadInput(FileHandle file, char* buffer, std::size_t count,
+                                      std::size_t& got) {
+    constexpr std::size_t kMaxRead = 1 << 30;
+    DWORD read = 0;
+    const bool ok =
+        ::ReadFile(AsHandle(file), buffer, static_cast<DWORD>(count < kMaxRead ? count : kMaxRead),
+                   &read, nullptr) != FALSE;
+    got = ok ? read : 0;
+    return ok;
+}
+
+bool Win32SystemOperations::InputFileSize(FileHandle file, std::uint64_t& size) {
+    LARGE_INTEGER whole = {};
+    if (!GetFileSizeEx(AsHandle(file), &whole)) {
+        return false;
+    }
+    size = static_cast<std::uint64_t>(whole.QuadPart);
+    return true;
+}
+
+bool Win32SystemOperations::InputFileModified(FileHandle file, DosTime& modified) {
+    FILETIME written = {};
+    FILETIME local = {};
+    WORD date = 0;
+    WORD time = 0;
+    if (!GetFileTime(AsHandle(file), nullptr, nullptr, &written) ||
+        !FileTimeToLocalFileTime(&written, &local) ||
+        !FileTimeToDosDateTime(&local, &date, &time)) {
+        return false;
+    }
+    modified.date = date;
+    modified.time = time;
+    return true;
+}
+
+void Win32SystemOperations::CloseInputFile(FileHandle file) {
+    CloseHandle(AsHandle(file));
+}

@@ -29,6 +29,13 @@ public:
                            std::string& bytes) override;
     FileRead ReadFilePart(const std::u16string& path, std::uint64_t offset, std::size_t count,
                           std::string& bytes, std::uint64_t& size) override;
+    bool WriteBytesAt(FileHandle file, std::uint64_t offset, std::string_view bytes) override;
+    bool MoveOverFile(const std::u16string& from, const std::u16string& to) override;
+    std::optional<FileHandle> OpenInputFile(const std::u16string& path) override;
+    bool ReadInput(FileHandle file, char* buffer, std::size_t count, std::size_t& got) override;
+    bool InputFileSize(FileHandle file, std::uint64_t& size) override;
+    bool InputFileModified(FileHandle file, DosTime& modified) override;
+    void CloseInputFile(FileHandle file) override;
 
 private:
     void* m_savingLock = nullptr;  // a mutex held while set, or null

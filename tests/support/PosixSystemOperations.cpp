@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
+
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -217,4 +219,87 @@ FileRead PosixSystemOperations::ReadFilePart(const std::u16string& path, std::ui
     }
     close(file);
     return result;
+}
+
+bool PosixSystemOperations::WriteBytesAt(FileHandle file, std::uint64_t offset,
+                                         std::string_view bytes) {
+    const ssize_t written =
+        pwrite(static_cast<int>(file), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    return written >= 0 && static_cast<size_t>(written) == bytes.size();
+}
+
+bool PosixSystemOperations::MoveOverFile(const std::u16string& from, const std::u16string& to) {
+    const PathKind target = KindOf(to);
+    if (target != PathKind::None && target != PathKind::File) {
+        return false;
+    }
+    if (std::rename(NativePath(from).c_str(), NativePath(to).c_str()) != 0) {
+        return false;
+    }
+    // The rename reaches the disk with its folder.
+    const int folder = open(NativePath(to).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+    return true;
+}
+
+std::optional<SystemOperations::FileHandle> PosixSystemOperations::OpenInputFile(
+    const std::u16string& path) {
+    const int file = open(NativePath(path).c_str(), O_RDONLY | O_NOFOLLOW);
+    if (file < 0) {
+        return std::nullopt;
+    }
+    struct stat info;
+    if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(file);
+        return std::nullopt;
+    }
+    return file;
+}
+
+bool PosixSystemOperations::ReadInput(FileHandle file, char* buffer, std::size_t count,
+                                      std::size_t& got) {
+    const ssize_t read = ::read(static_cast<int>(file), buffer, count);
+    got = read > 0 ? static_cast<std::size_t>(read) : 0;
+    return read >= 0;
+}
+
+bool PosixSystemOperations::InputFileSize(FileHandle file, std::uint64_t& size) {
+    struct stat info;
+    if (fstat(static_cast<int>(file), &info) != 0) {
+        return false;
+    }
+    size = static_cast<std::uint64_t>(info.st_size);
+    return true;
+}
+
+bool PosixSystemOperations::InputFileModified(FileHandle file, DosTime& modified) {
+    struct stat info;
+    std::tm local = {};
+    if (fstat(static_cast<int>(file), &info) != 0 ||
+        localtime_r(&info.st_mtime, &local) == nullptr) {
+        return false;
+    }
+    // ZIP's dates run from 1980 to 2107.
+    if (local.tm_year < 80) {
+        modified = DosTime{};
+        return true;
+    }
+    if (local.tm_year > 207) {
+        local = std::tm{};
+        local.tm_year = 207;
+        local.tm_mon = 11;
+        local.tm_mday = 31;
+    }
+    modified.date = static_cast<std::uint16_t>(((local.tm_year - 80) << 9) |
+                                               ((local.tm_mon + 1) << 5) | local.tm_mday);
+    modified.time = static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) |
+                                               (local.tm_sec / 2));
+    return true;
+}
+
+void PosixSystemOperations::CloseInputFile(FileHandle file) {
+    close(static_cast<int>(file));
 }

@@ -49,6 +49,11 @@ public:
     bool failWrites = false;  // every write stores half its bytes
     bool failClose = false;
     int failRenameAt = 0;  // the n-th rename (from 1) fails; 0 for none
+    // The n-th write at an offset (from 1) stores half its bytes and fails;
+    // 0 for none.
+    int failWriteAt = 0;
+    bool failMoveOver = false;  // moving a file over another fails
+    bool failFlush = false;
     bool failRecycle = false;
     // A crash just before the n-th flush, rename or Recycle Bin call (from
     // 1): from there on nothing reaches the disk, as when the process ends
@@ -59,6 +64,9 @@ public:
     int steps = 0;                           // flushes, renames and recycles attempted
     int copies = 0;                          // copies attempted
     int renames = 0;                         // renames attempted
+    int writesAt = 0;                        // writes at an offset attempted
+    std::vector<std::u16string> opened;      // files opened for reading in chunks
+    std::vector<std::u16string> movedOver;   // targets of MoveOverFile
     std::vector<std::u16string> removed;     // files removed through RemoveFile
     std::vector<std::u16string> touched;     // every path handed to the system
     std::vector<std::u16string> wholeReads;  // files read whole
@@ -75,7 +83,8 @@ public:
         takenDestinations.clear();
         failCopyAt = 0;
         failMakeFolder = failCreate = failWrites = failClose = failRecycle = false;
-        failRenameAt = 0;
+        failRenameAt = failWriteAt = writesAt = 0;
+        failMoveOver = failFlush = false;
         crashAtStep = steps = 0;
         crashForReal = crashed = false;
         copies = renames = 0;
@@ -179,7 +188,7 @@ public:
     bool FlushFile(const std::u16string& path) override {
         touched.push_back(path);
         flushed.push_back(path);
-        return Step() && m_real.FlushFile(path);
+        return Step() && !failFlush && m_real.FlushFile(path);
     }
     FileRead FlushAndReadStart(const std::u16string& path, std::size_t count, std::string& bytes,
                                std::uint64_t& size) override {
@@ -199,6 +208,37 @@ public:
         removed.push_back(path);
         return !crashed && m_real.RemoveFile(path);
     }
+    bool WriteBytesAt(FileHandle file, std::uint64_t offset, std::string_view bytes) override {
+        if (crashed) {
+            return false;
+        }
+        if (++writesAt == failWriteAt || failWrites) {
+            m_real.WriteBytesAt(file, offset, bytes.substr(0, bytes.size() / 2));
+            return false;
+        }
+        return m_real.WriteBytesAt(file, offset, bytes);
+    }
+    bool MoveOverFile(const std::u16string& from, const std::u16string& to) override {
+        touched.push_back(from);
+        touched.push_back(to);
+        movedOver.push_back(to);
+        return Step() && !failMoveOver && m_real.MoveOverFile(from, to);
+    }
+    std::optional<FileHandle> OpenInputFile(const std::u16string& path) override {
+        touched.push_back(path);
+        opened.push_back(path);
+        return m_real.OpenInputFile(path);
+    }
+    bool ReadInput(FileHandle file, char* buffer, std::size_t count, std::size_t& got) override {
+        return m_real.ReadInput(file, buffer, count, got);
+    }
+    bool InputFileSize(FileHandle file, std::uint64_t& size) override {
+        return m_real.InputFileSize(file, size);
+    }
+    bool InputFileModified(FileHandle file, DosTime& modified) override {
+        return m_real.InputFileModified(file, modified);
+    }
+    void CloseInputFile(FileHandle file) override { m_real.CloseInputFile(file); }
 
 private:
     // Counts a step that a crash may come before; false once crashed.
