@@ -122,6 +122,11 @@ LoadResult LoadSet(const std::u16string& path, SystemOperations& system) {
         case FileRead::Read:
             break;
     }
+    return LoadSetFromBytes(path, bytes, system);
+}
+
+LoadResult LoadSetFromBytes(const std::u16string& path, const std::string& bytes,
+                            SystemOperations& system) {
     const XmlDocument document = ReadXmlFile(bytes);
     if (document.problem != XmlProblem::None) {
         return Failure(path, ProblemText(document.problem, document.line));
@@ -189,6 +194,17 @@ LoadResult LoadSet(const std::u16string& path, SystemOperations& system) {
         }
     }
     return result;
+}
+
+std::u16string SoundFileProblems(const std::vector<std::u16string>& notSounds,
+                                 const std::vector<std::u16string>& missingFiles,
+                                 const std::vector<std::u16string>& unreadableFiles) {
+    std::u16string text;
+    Section(text, kNotSounds, notSounds);
+    Section(text, kMissingFiles, missingFiles);
+    Section(text, kUnreadableFiles, unreadableFiles);
+    // Each section starts with an empty line, which the first does not need.
+    return text.empty() ? text : text.substr(2);
 }
 
 std::u16string LoadSummary(const LoadedSet& set) {

@@ -41,10 +41,20 @@ constexpr std::uint64_t kMaxDescriptorBytes = 1024 * 1024;
 // Reads the descriptor at path. Nothing is changed anywhere: the caller puts
 // a loaded set into the window.
 LoadResult LoadSet(const std::u16string& path, SystemOperations& system);
+// The same for a descriptor's bytes already read from path.
+LoadResult LoadSetFromBytes(const std::u16string& path, const std::string& bytes,
+                            SystemOperations& system);
 
 // What the user is told after a load that needs attention (values skipped,
 // sound files missing or unusable, ignored entries); empty after a clean load.
 std::u16string LoadSummary(const LoadedSet& set);
+
+// What the user is told about sound files that are no MP3 or WAV, missing
+// or unreadable, as after a load: a heading and the files for each kind,
+// kinds apart by an empty line; empty when there are none.
+std::u16string SoundFileProblems(const std::vector<std::u16string>& notSounds,
+                                 const std::vector<std::u16string>& missingFiles,
+                                 const std::vector<std::u16string>& unreadableFiles);
 
 // Whether a file name ends in ".xml", in any case.
 bool IsDescriptorFileName(const std::u16string& path);
