@@ -9,6 +9,11 @@
 
 #include "generate/PackSet.h"
 #include "generate/Paths.h"
+#ifdef _WIN32
+#include <windows.h>
+
+#include "generate/Win32OemCodePage.h"
+#endif
 #include "tests/support/Cp852CodePage.h"
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/Links.h"
@@ -295,7 +300,13 @@ TEST_F(PackSetTest, AFailedWriteLeavesNoPartialPack) {
 TEST_F(PackSetTest, RefusesATargetThatIsNoPlainFileOrPartOfTheSet) {
     std::filesystem::create_directories(NativePath(m_packs + u"folder.zip"));
     WriteBytesTo(m_packs + u"elsewhere.zip", kOldPack);
+    // Under Wine the link made from Linux was not seen and the run then
+    // hung at its end: links are tried natively only.
+#ifdef _WIN32
+    const bool linked = false;
+#else
     const bool linked = MakeLink(m_packs + u"link.zip", m_packs + u"elsewhere.zip");
+#endif
     const std::vector<std::u16string> targets = {
         m_packs + u"folder.zip",
         m_descriptor,
@@ -412,6 +423,49 @@ TEST_F(PackSetTest, ZipToolsListTestAndExtractThePack) {
     }
     if (!ran) {
         GTEST_SKIP() << "neither unzip nor Python's zipfile with metadata_encoding is here";
+    }
+}
+
+#endif
+
+#ifdef _WIN32
+
+// The system's OEM code page as Windows converts: a name goes into it only
+// when every character has a place of its own there, never by a best-fit
+// look-alike or the default character. Checked for the code pages a Wine
+// locale gives here: 852 (Polish) and 437 (English).
+TEST(Win32OemCodePage, TakesOnlyCharactersWithAPlaceOfTheirOwn) {
+    const UINT page = GetOEMCP();
+    if (page != 852 && page != 437) {
+        GTEST_SKIP() << "OEM code page " << page;
+    }
+    struct Case {
+        std::u16string text;
+        bool in852;
+        std::string bytes852;
+        bool in437;
+        std::string bytes437;
+    };
+    const Case cases[] = {
+        {u"Zestaw/a b.wav", true, "Zestaw/a b.wav", true, "Zestaw/a b.wav"},
+        {u"ł.wav", true, "\x88.wav", false, ""},  // 437 would give a best-fit "l"
+        {u"Mój", true, "M\xA2j", true, "M\xA2j"},
+        {u"€", false, "", false, ""},
+        {u"Привет", false, "", false, ""},
+        {u"?", true, "?", true, "?"},  // the default character itself, given as it is
+    };
+    const Win32OemCodePage oem;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(ToUtf8(test.text));
+        const bool expected = page == 852 ? test.in852 : test.in437;
+        std::string bytes;
+        ASSERT_EQ(oem.ToOem(test.text, bytes), expected);
+        if (expected) {
+            EXPECT_EQ(bytes, page == 852 ? test.bytes852 : test.bytes437);
+            std::u16string back;
+            ASSERT_TRUE(oem.FromOem(bytes, back));
+            EXPECT_EQ(back, test.text);
+        }
     }
 }
 
