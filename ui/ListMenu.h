@@ -3,9 +3,10 @@
 #include <windows.h>
 
 // The list's context menu: "&Odtwórz", "&Zatrzymaj", a separator,
-// "U&staw...", "&Usuń zaznaczenie", a separator and "&Wczytaj zestaw...".
-// Shows it at a point on the screen and returns the command chosen (IDM_PLAY,
-// IDM_STOP, IDC_ASSIGN, IDC_CLEAR, IDM_LOAD), or 0 when the menu was
+// "U&staw...", "&Usuń zaznaczenie", a separator, "&Wczytaj zestaw..." and
+// "&Spakuj zestaw...". Shows it at a point on the screen and returns the
+// command chosen (IDM_PLAY, IDM_STOP, IDC_ASSIGN, IDC_CLEAR, IDM_LOAD,
+// IDM_PACK), or 0 when the menu was
 // dismissed. Without a row, "U&staw..." and "&Usuń zaznaczenie" are
 // disabled.
 int ShowListMenu(HWND owner, POINT screen, bool hasRow, bool canPlay, bool canStop);

@@ -19,6 +19,7 @@
 #include "ui/FileDrop.h"
 #include "ui/FitToScreen.h"
 #include "ui/ListMenu.h"
+#include "ui/PackCommand.h"
 #include "ui/SoundFilePicker.h"
 #include "ui/WindowOrder.h"
 #include "win/AccessibleName.h"
@@ -490,6 +491,9 @@ LRESULT MainDialog::OnContextMenu(HWND from, int x, int y) {
         case IDM_LOAD:
             LoadSetFromMenu();
             break;
+        case IDM_PACK:
+            PackSetFromMenu();
+            break;
         default:
             break;
     }
@@ -506,6 +510,13 @@ void MainDialog::LoadSetFromMenu() {
     if (!path.empty() && MayReplaceWork()) {
         LoadSetFrom(path);
     }
+}
+
+void MainDialog::PackSetFromMenu() {
+    DialogWindowOperations window(m_hWnd, m_list, m_open);
+    PackCommand(window, m_system, HasUnsavedWork(), [&](const std::u16string& setName) {
+        return PickFile([&] { return PickPackFile(m_readVersion(), m_hWnd, setName); });
+    });
 }
 
 void MainDialog::LoadSetFrom(const std::u16string& path) {

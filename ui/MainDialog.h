@@ -73,6 +73,9 @@ private:
     void LoadSetFromMenu();
     void LoadSetFrom(const std::u16string& path);
     bool MayReplaceWork();
+    // Packs the set named in the window, as saved beside the program, into
+    // a ZIP file the user picks.
+    void PackSetFromMenu();
     void SelectRow(int row);
     // Puts the focus on the list at row, selected: where a pick, a drop or a
     // load changed a value.

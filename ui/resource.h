@@ -16,3 +16,4 @@
 #define IDM_PLAY 2001
 #define IDM_STOP 2002
 #define IDM_LOAD 2003
+#define IDM_PACK 2004

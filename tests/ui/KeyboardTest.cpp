@@ -165,7 +165,8 @@ TEST_F(Keyboard, TheMenuKeyWithNothingSelectedStillLoadsASet) {
                     {IDM_STOP, false},
                     {IDC_ASSIGN, false},
                     {IDC_CLEAR, false},
-                    {IDM_LOAD, true}};
+                    {IDM_LOAD, true},
+                    {IDM_PACK, true}};
     for (const auto& item : expected) {
         bool found = false;
         for (const auto& seen : m_responder.menus[0].items) {

@@ -192,7 +192,12 @@ void PopupResponder::HandleMenu(HWND window) {
         PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
         return;
     }
-    PostMessageW(window, WM_CHAR, m_menuKeys.front(), 0);
+    if (m_menuKeys.front() == kLastItem) {
+        PostMessageW(window, WM_KEYDOWN, VK_UP, 0);
+        PostMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
+    } else {
+        PostMessageW(window, WM_CHAR, m_menuKeys.front(), 0);
+    }
     m_menuKeys.pop_front();
 }
 

@@ -62,6 +62,9 @@ public:
     // The key the next menu gets: an item's mnemonic chooses it; without a
     // plan a menu is dismissed with Escape.
     void PlanMenuKey(wchar_t mnemonic) { m_menuKeys.push_back(mnemonic); }
+    // The next menu gets the Up key, which from no item goes to the last
+    // one, and Enter: chooses the menu's last item, whatever its mnemonic.
+    void PlanMenuLastItem() { m_menuKeys.push_back(kLastItem); }
     // Windows that are not popups, such as the main dialog.
     void Ignore(HWND window) { m_ignored.insert(window); }
 
@@ -84,6 +87,7 @@ private:
     UINT_PTR m_timer = 0;
     std::deque<FileAnswer> m_answers;
     std::deque<int> m_boxAnswers;
+    static constexpr wchar_t kLastItem = 0xFFFF;  // no character: the Up key and Enter
     std::deque<wchar_t> m_menuKeys;
     std::set<HWND> m_cancelWhenAlone;
     std::set<HWND> m_refused;

@@ -60,7 +60,8 @@ protected:
                 {IDC_ASSIGN, u"U&staw...", hasRow},
                 {IDC_CLEAR, u"&Usuń zaznaczenie", hasRow},
                 {0, u"", false},
-                {IDM_LOAD, u"&Wczytaj zestaw...", true}};
+                {IDM_LOAD, u"&Wczytaj zestaw...", true},
+                {IDM_PACK, u"&Spakuj zestaw...", true}};
     }
 
     void ExpectLastMenu(bool canPlay, bool canStop, bool hasRow = true) {

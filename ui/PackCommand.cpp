@@ -1,0 +1,18 @@
+#include "ui/PackCommand.h"
+
+#include "generate/PackSet.h"
+#include "generate/Win32OemCodePage.h"
+
+void PackCommand(WindowOperations& window, SystemOperations& system, bool unsavedWork,
+                 const std::function<std::u16string(const std::u16string& setName)>& pickTarget) {
+    const auto paths = FindSetToPack(window, system, unsavedWork);
+    if (!paths) {
+        return;
+    }
+    const std::u16string target = pickTarget(paths->name);
+    if (target.empty()) {
+        return;
+    }
+    const Win32OemCodePage oem;
+    PackSet(window, system, oem, *paths, target);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "generate/Operations.h"
+
+// "Spakuj zestaw...": finds the set named in the window as it is beside the
+// program (telling the user to save it first when the window holds unsaved
+// work or there is no such set), asks where its pack goes through
+// pickTarget (given the set's name; empty when cancelled), and packs it
+// there with the system's OEM code page, telling the user how it went.
+void PackCommand(WindowOperations& window, SystemOperations& system, bool unsavedWork,
+                 const std::function<std::u16string(const std::u16string& setName)>& pickTarget);
