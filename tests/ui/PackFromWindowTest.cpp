@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -23,6 +24,7 @@ protected:
     // A set generated through the window: two sounds, one with a Polish
     // letter and a space in its name, and a placeholder.
     void GenerateASet() {
+        m_responder.messageBoxes.clear();
         const std::u16string sounds = m_temp.Path() + u"\\Muzyka\\";
         WriteBytesTo(sounds + u"start.wav", TinyWav("start"));
         WriteBytesTo(sounds + u"poczta ż.mp3", TinyMp3("poczta", 3, true));
@@ -64,6 +66,9 @@ TEST_F(PackFromWindow, PacksTheGeneratedSetToThePathPicked) {
     EXPECT_EQ(items.back().text, u"&Spakuj zestaw...");
     EXPECT_TRUE(items.back().enabled);
     EXPECT_EQ(m_responder.fileDialogs.size(), 1u);
+    for (const auto& box : m_responder.messageBoxes) {
+        std::printf("box: %s\n", ToUtf8(box.text).c_str());
+    }
     ExpectOneMessageBox(u"Zestaw „Mój_zestaw” spakowano do pliku:\n" + target, u"Tonvaro", false);
 
     const Win32OemCodePage oem;

@@ -65,6 +65,14 @@ void CALLBACK PopupResponder::Tick(HWND, UINT, UINT_PTR, DWORD) {
         return;
     }
     g_responder->m_busy = true;
+    // The Enter that chooses a menu's marked item goes one tick after the
+    // key that marked it, once the menu has taken that key.
+    if (g_responder->m_confirmMenu != nullptr) {
+        if (IsWindow(g_responder->m_confirmMenu)) {
+            PostMessageW(g_responder->m_confirmMenu, WM_KEYDOWN, VK_RETURN, 0);
+        }
+        g_responder->m_confirmMenu = nullptr;
+    }
     EnumThreadWindows(GetCurrentThreadId(), Visit, reinterpret_cast<LPARAM>(g_responder));
     g_responder->CancelRefusingDialogs();
     g_responder->m_busy = false;
@@ -194,7 +202,7 @@ void PopupResponder::HandleMenu(HWND window) {
     }
     if (m_menuKeys.front() == kLastItem) {
         PostMessageW(window, WM_KEYDOWN, VK_UP, 0);
-        PostMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
+        m_confirmMenu = window;
     } else {
         PostMessageW(window, WM_CHAR, m_menuKeys.front(), 0);
     }

@@ -94,6 +94,7 @@ private:
     std::set<HWND> m_ignored;
     std::set<HWND> m_handled;
     bool m_busy = false;
+    HWND m_confirmMenu = nullptr;  // a menu whose marked item Enter chooses next
 };
 
 std::u16string WindowText(HWND window);
