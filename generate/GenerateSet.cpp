@@ -2,404 +2,44 @@
 
 #include <vector>
 
-#include "catalogue/Catalogue.h"
-#include "generate/Paths.h"
-#include "generate/PublishSet.h"
 #include "generate/RecoverSets.h"
-#include "generate/SanitizeSetName.h"
-#include "generate/SoundCheck.h"
-#include "generate/SoundFileNames.h"
-#include "xml/Utf8.h"
-#include "xml/XmlElement.h"
+#include "generate/SaveSet.h"
 
 namespace {
 
-constexpr char16_t kErrorCaption[] = u"Błąd";
-constexpr char16_t kSuccessCaption[] = u"Tonvaro";
-constexpr char16_t kEmptyName[] = u"Musisz podać nazwę folderu docelowego!";
-constexpr char16_t kFolderFailed[] =
-    u"Program nie mógł utworzyć katalogu docelowego (prawdopodobnie nie ma uprawnień). "
-    u"Spróbuj przenieść aplikację do innego katalogu i uruchom ją ponownie.";
-constexpr char16_t kReservedBefore[] = u"Nazwa „";
-constexpr char16_t kReservedAfter[] =
-    u"” jest zarezerwowana przez system Windows. Podaj inną nazwę.";
-constexpr char16_t kSetExistsBefore[] = u"Zestaw „";
-constexpr char16_t kNotASetBefore[] = u"W folderze programu jest już plik lub folder „";
-constexpr char16_t kNotASetAfter[] = u"”, który nie jest zestawem dźwięków. Podaj inną nazwę.";
-constexpr char16_t kTooLong[] =
-    u"Nazwa zestawu jest za długa dla folderu programu. Podaj krótszą nazwę.";
-constexpr char16_t kLinkFound[] =
-    u"To miejsce jest dowiązaniem do innego folderu lub pliku; Tonvaro niczego przez nie nie "
-    u"zapisuje, nie przenosi ani nie usuwa:";
-constexpr char16_t kReplaceAfter[] = u"” już istnieje w folderze programu. Zastąpić go?";
-constexpr char16_t kReplaceFailedBefore[] = u"Nie udało się zastąpić zestawu „";
-constexpr char16_t kReplaceFailedAfter[] = u"”. Poprzedni zestaw pozostał bez zmian.";
-constexpr char16_t kNotRestoredAfter[] =
-    u"”. Poprzedniego zestawu nie udało się przywrócić; jest w folderze programu w folderze:";
-constexpr char16_t kAnotherWindowSaves[] =
-    u"Inne okno programu Tonvaro zapisuje teraz zestaw w tym folderze. Spróbuj ponownie, gdy "
-    u"skończy.";
-constexpr char16_t kWriteFailed[] = u"Nie udało się zapisać pliku:";
-constexpr char16_t kNoAsideName[] =
-    u"Nie udało się utworzyć folderu na poprzedni zestaw; usuń lub przenieś stare foldery "
-    u"„poprzedni zestaw” z folderu programu:";
-constexpr char16_t kOldSetBusy[] =
-    u"Nie udało się przenieść istniejącego zestawu (być może jego plik jest otwarty w innym "
-    u"programie):";
 constexpr char16_t kGenerated[] = u"Poprawnie wygenerowano zestaw!";
-constexpr char16_t kNotSaved[] = u"Zestaw nie został zapisany.";
-constexpr char16_t kNotSounds[] = u"Te pliki nie są dźwiękami MP3 ani WAV:";
-constexpr char16_t kCopyFailed[] = u"Nie udało się skopiować plików:";
-constexpr char16_t kDescriptorFailed[] = u"Nie udało się zapisać pliku opisu zestawu:";
-
-constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-
-// How many numbered names a copy tries when each one turns out to exist in the
-// set folder already; the folder is new, so only a volume that folds names
-// together differently from us gets past the first.
-constexpr int kMaxNameRetries = 100;
-
-// Creates the descriptor as a new file and writes the byte-order mark and the
-// document. False when the file could not be created or not be written
-// completely; a descriptor cut short is removed again.
-bool WriteDescriptor(SystemOperations& system, const std::u16string& path, const XmlElement& root) {
-    const auto file = system.CreateOutputFile(path);
-    if (!file) {
-        return false;
-    }
-    std::string document = XmlPrologue();
-    root.Write(document);
-    const bool markWritten = system.WriteBytes(*file, kByteOrderMark);
-    const bool documentWritten = markWritten && system.WriteBytes(*file, document);
-    const bool closed = system.CloseOutputFile(*file);
-    if (!documentWritten || !closed) {
-        system.RemoveFile(path);
-        return false;
-    }
-    return true;
-}
-
-// Copies a sound into the set folder under the name placed for it, moving on
-// to the next numbered name while the folder already holds one. Gives the
-// name the copy has (or was meant to have) and whether it succeeded.
-bool CopyIntoSet(SystemOperations& system, SoundFileNames& fileNames, const std::u16string& source,
-                 const std::u16string& folder, std::u16string& fileName) {
-    CopyResult copied = system.CopySoundFile(source, folder + u'\\' + fileName);
-    for (int retry = 0; copied == CopyResult::DestinationExists && retry < kMaxNameRetries;
-         ++retry) {
-        fileName = fileNames.TakeNextName();
-        copied = system.CopySoundFile(source, folder + u'\\' + fileName);
-    }
-    return copied == CopyResult::Copied;
-}
-
-enum class StagedCopy { Sound, NotSound, Failed };
-
-// Copies a sound into the set folder as CopyIntoSet does, then flushes the
-// copy to the disk and checks it. Every copy is on the disk before the
-// journal is written, and what is checked is the copy that goes into the
-// set, as flushed: a source swapped after the first check is caught here.
-StagedCopy StageCopy(SystemOperations& system, SoundFileNames& fileNames,
-                     const std::u16string& source, const std::u16string& folder,
-                     std::u16string& fileName) {
-    if (!CopyIntoSet(system, fileNames, source, folder, fileName)) {
-        return StagedCopy::Failed;
-    }
-    switch (FlushAndCheckSoundFile(system, folder + u'\\' + fileName).state) {
-        case SoundFileState::Sound:
-            return StagedCopy::Sound;
-        case SoundFileState::NotSound:
-            return StagedCopy::NotSound;
-        case SoundFileState::Missing:
-        case SoundFileState::Unreadable:
-            break;
-    }
-    // Not flushed, or not read back: the copy is not known to be on the disk.
-    return StagedCopy::Failed;
-}
-
-std::u16string FailureReport(const std::vector<std::u16string>& failedCopies,
-                             const std::u16string& failedDescriptor) {
-    std::u16string report;
-    if (!failedCopies.empty()) {
-        report = Lines(kCopyFailed, failedCopies);
-    }
-    if (!failedDescriptor.empty()) {
-        if (!report.empty()) {
-            report += u"\n\n";
-        }
-        report += Lines(kDescriptorFailed, {failedDescriptor});
-    }
-    return report;
-}
-
-// A sound file's value: neither empty nor a placeholder.
-bool NamesAFile(const std::u16string& value) {
-    return !value.empty() && !IsPlaceholder(value);
-}
-
-// The set as built in the staging folder: the name each row's copy has in
-// it, and what failed.
-struct StagedSet {
-    std::vector<std::u16string> rowFiles;  // per row: the copy's name, empty for none
-    std::vector<std::u16string> failedCopies;
-    std::vector<std::u16string> notSounds;  // sources whose copy is no sound
-    bool descriptorWritten = false;
-};
-
-StagedSet BuildStagedSet(SystemOperations& system, const SetPaths& paths,
-                         const std::u16string& author, const std::u16string& description,
-                         const std::vector<std::u16string>& rows) {
-    StagedSet staged;
-    staged.rowFiles.resize(rows.size());
-    XmlElement root("zykChimes");
-    root.SetAttribute("author", ToUtf8(author)).SetAttribute("description", ToUtf8(description));
-    SoundFileNames fileNames(system);
-    for (size_t row = 0; row < rows.size(); ++row) {
-        XmlElement& item = root.AddChild("item");
-        item.SetAttribute("type", ToUtf8(EventId(static_cast<unsigned>(row))));
-        const std::u16string& value = rows[row];
-        if (!NamesAFile(value)) {
-            item.SetAttribute("file", ToUtf8(value));
-            continue;
-        }
-        // The copy's name is the source's own file name, whichever separator
-        // ends its folder: nothing in a value can lead out of the set folder.
-        SoundFileNames::Placement placement = fileNames.Place(value, FileNameOf(value));
-        const StagedCopy copy =
-            placement.needsCopy
-                ? StageCopy(system, fileNames, value, paths.stagingFolder, placement.fileName)
-                : StagedCopy::Sound;
-        if (copy == StagedCopy::Failed) {
-            staged.failedCopies.push_back(value);
-        } else if (copy == StagedCopy::NotSound) {
-            staged.notSounds.push_back(value);
-        }
-        staged.rowFiles[row] = placement.fileName;
-        item.SetAttribute("file", ToUtf8(paths.name + u'\\' + placement.fileName));
-    }
-    staged.descriptorWritten = WriteDescriptor(system, paths.stagingDescriptor, root) &&
-                               system.FlushFile(paths.stagingDescriptor);
-    return staged;
-}
-
-// The files among the rows that are not real MP3 or WAV sounds by their
-// content. Files that are missing or cannot be read are left to the copy,
-// which names them.
-std::vector<std::u16string> NotSounds(SystemOperations& system,
-                                      const std::vector<std::u16string>& rows) {
-    std::vector<std::u16string> found;
-    for (const std::u16string& value : rows) {
-        if (NamesAFile(value) && CheckSoundFile(system, value).state == SoundFileState::NotSound) {
-            found.push_back(value);
-        }
-    }
-    return found;
-}
-
-std::u16string CauseOf(PublishStep step, const SetPaths& paths) {
-    switch (step) {
-        case PublishStep::OldFolder:
-            return Lines(kOldSetBusy, {paths.folder});
-        case PublishStep::OldDescriptor:
-            return Lines(kOldSetBusy, {paths.descriptor});
-        case PublishStep::Descriptor:
-            return Lines(kDescriptorFailed, {paths.descriptor});
-        case PublishStep::Journal:
-            return Lines(kWriteFailed, {paths.journal});
-        case PublishStep::Aside:
-            return Lines(kNoAsideName, {AsideFolder(paths, 1)});
-        case PublishStep::Folder:
-        case PublishStep::Done:
-            break;
-    }
-    return kFolderFailed;
-}
-
-// Removes what a failed run staged, unless a journal stays: then the staging
-// is what tells the next start how to finish or undo the publication.
-void DiscardRun(SystemOperations& system, const SetPaths& paths) {
-    std::u16string leftOver;
-    if (system.KindOf(paths.journal) == PathKind::None) {
-        ClearStaging(system, paths, leftOver);
-    }
-}
-
-// What the user hears when what stands under the set's names may not be
-// written; empty when it may.
-std::u16string SetProblem(const SetFound& found, const SetPaths& paths) {
-    switch (found.state) {
-        case SetOnDisk::None:
-        case SetOnDisk::Set:
-            return {};
-        case SetOnDisk::HasLink:
-            return Lines(kLinkFound, {found.link});
-        case SetOnDisk::Busy:
-            return Lines(kOldSetBusy, {paths.descriptor});
-        case SetOnDisk::NotASet:
-            break;
-    }
-    return kNotASetBefore + paths.name + kNotASetAfter;
-}
-
-// Finishes or undoes what an interrupted publication of this set left, and
-// says so. False when something under its names is left that no run may
-// touch; the user has heard what.
-bool RecoverBeforeGenerating(WindowOperations& window, SystemOperations& system,
-                             const SetPaths& paths) {
-    Recovery recovery;
-    RecoverSet(system, paths, recovery);
-    const std::u16string report = RecoveryReport(recovery);
-    if (!report.empty()) {
-        window.ShowMessage(report, kSuccessCaption, MessageIcon::Information);
-    }
-    if (!recovery.leftAlone.empty()) {
-        window.ShowMessage(LeftAloneReport(recovery.leftAlone) + u"\n\n" + kNotSaved, kErrorCaption,
-                           MessageIcon::Error);
-        return false;
-    }
-    return true;
-}
-
-// Whether what stands under the set's names may be written: nothing there,
-// or a set (then replace is true). Anything else is named to the user.
-bool MayWrite(WindowOperations& window, SystemOperations& system, const SetPaths& paths,
-              bool& replace) {
-    const SetFound found = ExamineSet(system, paths);
-    replace = found.state == SetOnDisk::Set;
-    const std::u16string problem = SetProblem(found, paths);
-    if (problem.empty()) {
-        return true;
-    }
-    // Something that is not a set is named with its own sentence; the other
-    // problems say the set was not saved.
-    window.ShowMessage(found.state == SetOnDisk::NotASet ? problem : problem + u"\n\n" + kNotSaved,
-                       kErrorCaption, MessageIcon::Error);
-    return false;
-}
 
 }  // namespace
 
 bool GenerateSet(WindowOperations& window, SystemOperations& system) {
-    const std::u16string rawName = window.FieldText(kSetNameField);
-    const std::u16string author = window.FieldText(kAuthorField);
-    const std::u16string description = window.FieldText(kDescriptionField);
-
-    const std::u16string name = SanitizeSetName(rawName, system);
-    if (name.empty()) {
-        window.ShowMessage(kEmptyName, kErrorCaption, MessageIcon::Error);
+    SetToSave set;
+    set.name = CheckedSetName(window, system, window.FieldText(kSetNameField));
+    if (set.name.empty()) {
         return false;
     }
-    window.SetFieldText(kSetNameField, name);
-
-    // A device name would send the copies and the descriptor to a device.
-    if (IsReservedDeviceName(name)) {
-        window.ShowMessage(kReservedBefore + name + kReservedAfter, kErrorCaption,
-                           MessageIcon::Error);
-        return false;
-    }
-    const std::u16string programDirectory = FolderOf(system.ProgramPath());
-    const SetPaths paths = SetPathsFor(programDirectory, name);
-    if (!FitsPathLimit(paths)) {
-        window.ShowMessage(kTooLong, kErrorCaption, MessageIcon::Error);
-        return false;
-    }
-    // One window at a time saves in a folder: another one's staging would
-    // look like what a crash left.
-    const SavingLock lock(system, programDirectory);
-    if (!lock.Held()) {
-        window.ShowMessage(std::u16string(kAnotherWindowSaves) + u"\n\n" + kNotSaved, kErrorCaption,
-                           MessageIcon::Error);
-        return false;
-    }
-    bool replace = false;
-    if (!RecoverBeforeGenerating(window, system, paths) ||
-        !MayWrite(window, system, paths, replace)) {
-        return false;
-    }
-
-    std::vector<std::u16string> rows;
+    window.SetFieldText(kSetNameField, set.name);
+    set.author = window.FieldText(kAuthorField);
+    set.description = window.FieldText(kDescriptionField);
     const int rowCount = window.RowCount();
     for (int row = 0; row < rowCount; ++row) {
-        rows.push_back(window.RowFileValue(row));
+        set.rows.push_back(window.RowFileValue(row));
     }
-    const std::vector<std::u16string> notSounds = NotSounds(system, rows);
-    if (!notSounds.empty()) {
-        window.ShowMessage(Lines(kNotSounds, notSounds) + u"\n\n" + kNotSaved, kErrorCaption,
-                           MessageIcon::Error);
+    FileSoundSource sounds(system);
+    const SavedSet saved = SaveSet(window, system, set, sounds);
+    if (!saved.saved) {
         return false;
-    }
-    if (replace && !window.AskYesNo(kSetExistsBefore + name + kReplaceAfter, kSuccessCaption)) {
-        return false;
-    }
-
-    // The new set is built under names the plug-in never reads, and takes
-    // its own names only once every part of it is written and on the disk.
-    // A failure leaves nothing of this run; the user hears what failed.
-    const auto failed = [&](const std::u16string& cause) {
-        const std::u16string text =
-            replace ? kReplaceFailedBefore + name + kReplaceFailedAfter + u"\n\n" + cause
-                    : cause + u"\n\n" + kNotSaved;
-        window.ShowMessage(text, kErrorCaption, MessageIcon::Error);
-        return false;
-    };
-    std::u16string leftOver;
-    if (!ClearStaging(system, paths, leftOver)) {
-        return failed(LeftAloneReport({leftOver}));
-    }
-    if (!system.MakeFolder(paths.stagingFolder)) {
-        return failed(kFolderFailed);
-    }
-    const StagedSet staged = BuildStagedSet(system, paths, author, description, rows);
-    if (!staged.failedCopies.empty() || !staged.notSounds.empty() || !staged.descriptorWritten) {
-        DiscardRun(system, paths);
-        if (!staged.notSounds.empty()) {
-            return failed(Lines(kNotSounds, staged.notSounds));
-        }
-        return failed(
-            FailureReport(staged.failedCopies, staged.descriptorWritten ? u"" : paths.descriptor));
-    }
-
-    // What was examined before the question is examined again: it may have
-    // changed while the question was open.
-    const SetFound now = ExamineSet(system, paths);
-    if (now.state != (replace ? SetOnDisk::Set : SetOnDisk::None)) {
-        DiscardRun(system, paths);
-        const std::u16string problem = SetProblem(now, paths);
-        return failed(problem.empty() ? kNotASetBefore + name + kNotASetAfter : problem);
-    }
-    const PublishResult published =
-        replace ? ReplaceSet(system, paths) : PublishNewSet(system, paths);
-    if (published.failed != PublishStep::Done) {
-        const std::u16string cause = CauseOf(published.failed, paths);
-        if (!published.restored && !replace) {
-            // What stays is finished by the next start, as after a crash.
-            window.ShowMessage(cause + u"\n\n" + kNotSaved, kErrorCaption, MessageIcon::Error);
-            return false;
-        }
-        if (!published.restored) {
-            // The old set could not be put back: the user learns where it is,
-            // and the next start tries again.
-            window.ShowMessage(
-                Lines(kReplaceFailedBefore + name + kNotRestoredAfter, {published.keptAside}) +
-                    u"\n\n" + cause,
-                kErrorCaption, MessageIcon::Error);
-            return false;
-        }
-        DiscardRun(system, paths);
-        return failed(cause);
     }
     // The window now shows the set as saved: every sound row points at the
     // set's own copy, as after loading the set.
     for (int row = 0; row < rowCount; ++row) {
-        if (!staged.rowFiles[row].empty()) {
-            window.SetRowFileValue(row, paths.folder + u'\\' + staged.rowFiles[row]);
+        if (!saved.rowFiles[row].empty()) {
+            window.SetRowFileValue(row, saved.paths.folder + u'\\' + saved.rowFiles[row]);
         }
     }
     std::u16string text = kGenerated;
-    if (!published.keptAside.empty()) {
-        text += u"\n\n" + KeptAsideReport({published.keptAside});
+    if (!saved.keptAside.empty()) {
+        text += u"\n\n" + KeptAsideReport({saved.keptAside});
     }
-    window.ShowMessage(text, kSuccessCaption, MessageIcon::Information);
+    window.ShowMessage(text, u"Tonvaro", MessageIcon::Information);
     return true;
 }

@@ -51,6 +51,7 @@ std::u16string ProblemText(XmlProblem problem, int line) {
 LoadResult Failure(const std::u16string& path, const std::u16string& reason) {
     LoadResult result;
     result.failure = kCannotLoad + path + u'\n' + reason;
+    result.reason = reason;
     return result;
 }
 
@@ -127,6 +128,13 @@ LoadResult LoadSet(const std::u16string& path, SystemOperations& system) {
 
 LoadResult LoadSetFromBytes(const std::u16string& path, const std::string& bytes,
                             SystemOperations& system) {
+    return LoadSetFromBytes(path, bytes, [&system](const std::u16string& file) {
+        return CheckSoundFile(system, file).state;
+    });
+}
+
+LoadResult LoadSetFromBytes(const std::u16string& path, const std::string& bytes,
+                            const SoundChecker& check) {
     const XmlDocument document = ReadXmlFile(bytes);
     if (document.problem != XmlProblem::None) {
         return Failure(path, ProblemText(document.problem, document.line));
@@ -175,7 +183,7 @@ LoadResult LoadSetFromBytes(const std::u16string& path, const std::string& bytes
             continue;
         }
         const std::u16string file = ResolvePath(folder, written);
-        switch (CheckSoundFile(system, file).state) {
+        switch (check(file)) {
             case SoundFileState::Sound:
                 row = file;
                 break;
@@ -208,6 +216,11 @@ std::u16string SoundFileProblems(const std::vector<std::u16string>& notSounds,
 }
 
 std::u16string LoadSummary(const LoadedSet& set) {
+    const std::u16string notes = LoadNotes(set);
+    return notes.empty() ? notes : kLoadedWithNotes + (u"\n\n" + notes);
+}
+
+std::u16string LoadNotes(const LoadedSet& set) {
     std::u16string text;
     Section(text, kSkippedValues, set.skippedValues);
     Section(text, kNotSounds, set.notSounds);
@@ -223,5 +236,6 @@ std::u16string LoadSummary(const LoadedSet& set) {
     } else {
         Section(text, kIgnoredEntries, set.ignoredEntries);
     }
-    return text.empty() ? text : kLoadedWithNotes + text;
+    // Each section starts with an empty line, which the first does not need.
+    return text.empty() ? text : text.substr(2);
 }

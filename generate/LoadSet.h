@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "generate/Operations.h"
+#include "generate/SoundCheck.h"
 
 // A set descriptor read back for the window: the three fields, one value per
 // catalogue event, and what the user should hear about.
@@ -32,6 +34,7 @@ constexpr int kListedIgnored = 20;
 struct LoadResult {
     bool loaded = false;
     std::u16string failure;  // the whole message for the user when not loaded
+    std::u16string reason;   // its last line: why the file is no set
     LoadedSet set;
 };
 
@@ -45,9 +48,19 @@ LoadResult LoadSet(const std::u16string& path, SystemOperations& system);
 LoadResult LoadSetFromBytes(const std::u16string& path, const std::string& bytes,
                             SystemOperations& system);
 
+// What a sound file named by a descriptor is, given its resolved path.
+using SoundChecker = std::function<SoundFileState(const std::u16string& path)>;
+// The same for a descriptor whose sounds are not (only) files, each told
+// apart by check.
+LoadResult LoadSetFromBytes(const std::u16string& path, const std::string& bytes,
+                            const SoundChecker& check);
+
 // What the user is told after a load that needs attention (values skipped,
 // sound files missing or unusable, ignored entries); empty after a clean load.
 std::u16string LoadSummary(const LoadedSet& set);
+
+// The same without its heading: the sections alone, or empty.
+std::u16string LoadNotes(const LoadedSet& set);
 
 // What the user is told about sound files that are no MP3 or WAV, missing
 // or unreadable, as after a load: a heading and the files for each kind,

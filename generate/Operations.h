@@ -120,6 +120,10 @@ public:
     virtual std::optional<FileHandle> OpenInputFile(const std::u16string& path) = 0;
     // Up to count bytes from where the last read ended; got is 0 at the end.
     virtual bool ReadInput(FileHandle file, char* buffer, std::size_t count, std::size_t& got) = 0;
+    // Exactly count bytes from offset of the open input file, whatever was
+    // read before; false when fewer could be read.
+    virtual bool ReadInputAt(FileHandle file, std::uint64_t offset, char* buffer,
+                             std::size_t count) = 0;
     // The open input file's size in bytes.
     virtual bool InputFileSize(FileHandle file, std::uint64_t& size) = 0;
     // The open input file's last modification, as local MS-DOS date and time.

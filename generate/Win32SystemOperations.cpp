@@ -469,6 +469,25 @@ bool Win32SystemOperations::ReadInput(FileHandle file, char* buffer, std::size_t
     return ok;
 }
 
+bool Win32SystemOperations::ReadInputAt(FileHandle file, std::uint64_t offset, char* buffer,
+                                        std::size_t count) {
+    constexpr std::size_t kMaxRead = 1 << 30;
+    while (count > 0) {
+        OVERLAPPED at = {};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD read = 0;
+        const DWORD wanted = static_cast<DWORD>(count < kMaxRead ? count : kMaxRead);
+        if (!::ReadFile(AsHandle(file), buffer, wanted, &read, &at) || read == 0) {
+            return false;
+        }
+        buffer += read;
+        count -= read;
+        offset += read;
+    }
+    return true;
+}
+
 bool Win32SystemOperations::InputFileSize(FileHandle file, std::uint64_t& size) {
     LARGE_INTEGER whole = {};
     if (!GetFileSizeEx(AsHandle(file), &whole)) {

@@ -33,6 +33,8 @@ public:
     bool MoveOverFile(const std::u16string& from, const std::u16string& to) override;
     std::optional<FileHandle> OpenInputFile(const std::u16string& path) override;
     bool ReadInput(FileHandle file, char* buffer, std::size_t count, std::size_t& got) override;
+    bool ReadInputAt(FileHandle file, std::uint64_t offset, char* buffer,
+                     std::size_t count) override;
     bool InputFileSize(FileHandle file, std::uint64_t& size) override;
     bool InputFileModified(FileHandle file, DosTime& modified) override;
     void CloseInputFile(FileHandle file) override;

@@ -9,7 +9,9 @@
 
 #include "catalogue/Catalogue.h"
 #include "generate/GenerateSet.h"
+#include "generate/InstallSet.h"
 #include "generate/LoadSet.h"
+#include "generate/Win32OemCodePage.h"
 #include "generate/Paths.h"
 #include "generate/RecoverSets.h"
 #include "generate/SoundCheck.h"
@@ -43,6 +45,8 @@ constexpr char16_t kLoadReplacesWork[] =
     u"Kontynuować?";
 constexpr char16_t kNotASoundPicked[] = u"Wybrany plik nie jest dźwiękiem MP3 ani WAV:\n";
 constexpr char16_t kSoundPickerTitle[] = u"Wybierz dźwięk: ";
+constexpr char16_t kInstalledBefore[] = u"Zainstalowano zestaw „";
+constexpr char16_t kInstalledAfter[] = u"”.";
 constexpr char16_t kDropOnARow[] =
     u"Upuść pliki dźwiękowe na wiersz zdarzenia, od którego mają zostać przypisane.";
 
@@ -507,7 +511,12 @@ bool MainDialog::MayReplaceWork() {
 void MainDialog::LoadSetFromMenu() {
     const std::u16string folder = FolderOf(m_system.ProgramPath());
     const std::u16string path = PickFile([&] { return PickSetFile(m_readVersion(), folder); });
-    if (!path.empty() && MayReplaceWork()) {
+    if (path.empty() || !MayReplaceWork()) {
+        return;
+    }
+    if (IsPackFileName(path)) {
+        InstallSetFrom(path);
+    } else {
         LoadSetFrom(path);
     }
 }
@@ -521,9 +530,35 @@ void MainDialog::PackSetFromMenu() {
 
 void MainDialog::LoadSetFrom(const std::u16string& path) {
     const LoadResult result = LoadSet(path, m_system);
+    if (!ShowLoadedSet(result)) {
+        return;
+    }
+    const std::u16string summary = LoadSummary(result.set);
+    if (!summary.empty()) {
+        Tell(summary, MessageIcon::Information);
+    }
+}
+
+void MainDialog::InstallSetFrom(const std::u16string& pack) {
+    DialogWindowOperations window(m_hWnd, m_list, m_open);
+    const Win32OemCodePage oem;
+    const InstalledSet installed = InstallSet(window, m_system, oem, pack);
+    // The window changes only once the set is installed, and then shows it
+    // as a load from beside the program does.
+    if (!installed.installed || !ShowLoadedSet(LoadSet(installed.descriptor, m_system))) {
+        return;
+    }
+    std::u16string text = kInstalledBefore + installed.name + kInstalledAfter;
+    if (!installed.notes.empty()) {
+        text += u"\n\n" + installed.notes;
+    }
+    Tell(text, MessageIcon::Information);
+}
+
+bool MainDialog::ShowLoadedSet(const LoadResult& result) {
     if (!result.loaded) {
         Tell(result.failure, MessageIcon::Error);
-        return;
+        return false;
     }
     if (m_preview) {
         m_preview->Stop();  // it played a row of the set being replaced
@@ -537,10 +572,7 @@ void MainDialog::LoadSetFrom(const std::u16string& path) {
     const auto filled = std::find_if(set.rows.begin(), set.rows.end(),
                                      [](const std::u16string& value) { return !value.empty(); });
     FocusRow(filled == set.rows.end() ? 0 : static_cast<int>(filled - set.rows.begin()));
-    const std::u16string summary = LoadSummary(set);
-    if (!summary.empty()) {
-        Tell(summary, MessageIcon::Information);
-    }
+    return true;
 }
 
 void MainDialog::Preview(int row) {
@@ -567,10 +599,17 @@ LRESULT MainDialog::OnDropFiles(HDROP drop) {
     if (!ReadDrop(drop, point, paths)) {
         return 0;
     }
-    // A descriptor dropped alone, anywhere, opens the set.
+    // A descriptor dropped alone, anywhere, opens the set; a pack installs
+    // the set it holds.
     if (paths.size() == 1 && IsDescriptorFileName(paths[0]) && !IsFolder(paths[0])) {
         if (MayReplaceWork()) {
             LoadSetFrom(paths[0]);
+        }
+        return 0;
+    }
+    if (paths.size() == 1 && IsPackFileName(paths[0]) && !IsFolder(paths[0])) {
+        if (MayReplaceWork()) {
+            InstallSetFrom(paths[0]);
         }
         return 0;
     }

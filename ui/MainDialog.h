@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "generate/LoadSet.h"
 #include "generate/Operations.h"
 #include "ui/EventList.h"
 #include "ui/SoundPreview.h"
@@ -68,10 +69,15 @@ private:
     bool OnListNotify(const NMHDR& header);
     void Preview(int row);
     LRESULT OnDropFiles(HDROP drop);
-    // Reads a set descriptor into the window, after asking when that would
-    // replace unsaved work: from the menu the file is picked first.
+    // Reads a set descriptor into the window, or installs the set a pack
+    // holds and reads that, after asking when that would replace unsaved
+    // work: from the menu the file is picked first.
     void LoadSetFromMenu();
     void LoadSetFrom(const std::u16string& path);
+    void InstallSetFrom(const std::u16string& pack);
+    // Puts a set read from a descriptor into the window; false, after telling
+    // why, when it could not be read.
+    bool ShowLoadedSet(const LoadResult& result);
     bool MayReplaceWork();
     // Packs the set named in the window, as saved beside the program, into
     // a ZIP file the user picks.

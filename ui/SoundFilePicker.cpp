@@ -11,8 +11,8 @@ namespace {
 
 constexpr wchar_t kSoundTypeName[] = L"Dźwięki";
 constexpr wchar_t kSoundTypePattern[] = L"*.mp3;*.wav";
-constexpr wchar_t kSetTypeName[] = L"Zestawy dźwięków";
-constexpr wchar_t kSetTypePattern[] = L"*.xml";
+constexpr wchar_t kSetTypeName[] = L"Zestawy dźwięków (*.xml;*.zip)";
+constexpr wchar_t kSetTypePattern[] = L"*.xml;*.zip";
 constexpr char16_t kSetPickerTitle[] = u"Wczytaj zestaw";
 constexpr wchar_t kPackTypeName[] = L"Paczka zestawu (*.zip)";
 constexpr wchar_t kPackTypePattern[] = L"*.zip";

@@ -15,7 +15,8 @@
 // active window. The title says what the sound is for.
 std::u16string PickSoundFile(const WindowsVersion& version, const std::u16string& title);
 
-// The same for a set descriptor ("Zestawy dźwięków", *.xml), titled
+// The same for a set descriptor or a set's pack ("Zestawy dźwięków",
+// *.xml;*.zip), titled
 // "Wczytaj zestaw", starting in the given folder.
 std::u16string PickSetFile(const WindowsVersion& version, const std::u16string& folder);
 

@@ -266,6 +266,21 @@ bool PosixSystemOperations::ReadInput(FileHandle file, char* buffer, std::size_t
     return read >= 0;
 }
 
+bool PosixSystemOperations::ReadInputAt(FileHandle file, std::uint64_t offset, char* buffer,
+                                        std::size_t count) {
+    while (count > 0) {
+        const ssize_t read =
+            ::pread(static_cast<int>(file), buffer, count, static_cast<off_t>(offset));
+        if (read <= 0) {
+            return false;
+        }
+        buffer += read;
+        count -= static_cast<std::size_t>(read);
+        offset += static_cast<std::uint64_t>(read);
+    }
+    return true;
+}
+
 bool PosixSystemOperations::InputFileSize(FileHandle file, std::uint64_t& size) {
     struct stat info;
     if (fstat(static_cast<int>(file), &info) != 0) {

@@ -232,6 +232,10 @@ public:
     bool ReadInput(FileHandle file, char* buffer, std::size_t count, std::size_t& got) override {
         return m_real.ReadInput(file, buffer, count, got);
     }
+    bool ReadInputAt(FileHandle file, std::uint64_t offset, char* buffer,
+                     std::size_t count) override {
+        return m_real.ReadInputAt(file, offset, buffer, count);
+    }
     bool InputFileSize(FileHandle file, std::uint64_t& size) override {
         return m_real.InputFileSize(file, size);
     }

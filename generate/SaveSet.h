@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "generate/Operations.h"
+#include "generate/PublishSet.h"
+
+// Where the sounds of a set being saved come from: the files the rows name
+// ("Generuj"), or the entries of a pack being installed.
+class SoundSource {
+public:
+    virtual ~SoundSource() = default;
+    // Values among those given whose sound is known to be no MP3 or WAV by
+    // its content before anything is written; each staged copy is checked
+    // again either way.
+    virtual std::vector<std::u16string> NotSounds(const std::vector<std::u16string>& values) = 0;
+    // Writes the sound a value names as a new file at destination, never
+    // replacing one; a partial file this call created is removed again.
+    virtual CopyResult Copy(const std::u16string& value, const std::u16string& destination) = 0;
+};
+
+// Copies files the rows name with the system's copy.
+class FileSoundSource : public SoundSource {
+public:
+    explicit FileSoundSource(SystemOperations& system) : m_system(system) {}
+    std::vector<std::u16string> NotSounds(const std::vector<std::u16string>& values) override;
+    CopyResult Copy(const std::u16string& value, const std::u16string& destination) override;
+
+private:
+    SystemOperations& m_system;
+};
+
+// A set to save: its name as sanitized, and the window's fields and rows.
+struct SetToSave {
+    std::u16string name;
+    std::u16string author;
+    std::u16string description;
+    std::vector<std::u16string> rows;
+};
+
+struct SavedSet {
+    bool saved = false;
+    SetPaths paths;
+    // Per row: the name of its copy in the set folder; empty for none.
+    std::vector<std::u16string> rowFiles;
+    // The old set's aside folder when the Recycle Bin did not take it.
+    std::u16string keptAside;
+};
+
+// The name a set is saved under, sanitized from raw; empty, after telling
+// the user why, when it is empty or a device name.
+std::u16string CheckedSetName(WindowOperations& window, SystemOperations& system,
+                              const std::u16string& raw);
+
+// Saves the set beside the program: recovers what an interrupted save of it
+// left, refuses what is no set under its names, asks before replacing one,
+// builds the new set under names the plug-in never reads and publishes it
+// only once every part of it is written and on the disk. Every failure
+// leaves nothing of this run and is told to the user; success is told by
+// the caller.
+SavedSet SaveSet(WindowOperations& window, SystemOperations& system, const SetToSave& set,
+                 SoundSource& sounds);
