@@ -2,10 +2,12 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "catalogue/Catalogue.h"
 #include "generate/DecimalText.h"
 #include "tests/support/SoundBytes.h"
+#include "tests/support/ZipTesting.h"
 #include "tests/ui/MainDialogFixture.h"
 #include "xml/Utf8.h"
 #include "xml/Utf8Decode.h"
@@ -361,6 +363,98 @@ TEST_F(LoadFromWindow, AfterALoadTheFocusIsOnTheListAtTheFirstFilledRow) {
         EXPECT_EQ(GetFocus(), List());
         EXPECT_EQ(SendMessageW(List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 7);
     }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr char16_t kPackFailed[] = u"Nie udało się zainstalować zestawu z pliku:\n";
+
+// A friend's pack: a set "Dzwonki" of one sound, and a read-me that is not
+// part of it.
+std::u16string MakePack(const std::u16string& path) {
+    const std::string descriptor =
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<zykChimes author=\"Ala\" description=\"Na start\">\n"
+        "<item type=\"message.info\" file=\"Dzwonki\\a.wav\"/>\n"
+        "<item type=\"message.error\" file=\"%beep%\"/>\n</zykChimes>\n";
+    WriteBytesTo(path, BuildZip({StoredEntry("Dzwonki.xml", descriptor),
+                                 DeflatedEntry("Dzwonki/a.wav", TinyWav("dzwonek")),
+                                 StoredEntry("czytaj.txt", "Przeczytaj mnie")})
+                           .bytes);
+    return path;
+}
+
+// A pack picked in "Wczytaj zestaw..." or dropped installs its set beside
+// the program, and the window shows it as a load of that set does: the
+// second time over the set installed the first time, after the question.
+TEST_F(LoadFromWindow, APackInstallsByMenuAndByDropAndTheWindowShowsTheInstalledSet) {
+    const std::u16string pack = MakePack(m_temp.Path() + u"\\Pobrane\\Dzwonki od Ali.zip");
+    Shown expected;
+    expected.name = u"Dzwonki";
+    expected.author = u"Ala";
+    expected.description = u"Na start";
+    expected.rows.assign(32, u"");
+    expected.rows[2] = m_apps + u"Dzwonki\\a.wav";
+    expected.rows[0] = u"%beep%";
+    const struct {
+        const char* how;
+        void (LoadFromWindow::*load)(const std::u16string&);
+    } ways[] = {{"menu", &LoadFromWindow::LoadByMenu}, {"drop", &LoadFromWindow::LoadByDrop}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        Reopen();
+        m_responder.messageBoxes.clear();
+        const bool replacing = way.load == &LoadFromWindow::LoadByDrop;
+        if (replacing) {
+            m_responder.PlanMessageBoxAnswer(IDYES);
+        }
+        (this->*way.load)(pack);
+        ASSERT_EQ(m_responder.messageBoxes.size(), replacing ? 2u : 1u);
+        if (replacing) {
+            EXPECT_EQ(m_responder.messageBoxes[0].text,
+                      u"Zestaw „Dzwonki” już istnieje w folderze programu. Zastąpić go?");
+            m_responder.messageBoxes.erase(m_responder.messageBoxes.begin());
+        }
+        ExpectOneMessageBox(
+            u"Zainstalowano zestaw „Dzwonki”.\n\nPominięto pliki z paczki, które "
+            u"nie należą do zestawu:\nczytaj.txt",
+            u"Tonvaro", false);
+        EXPECT_EQ(Now(), expected);
+        EXPECT_EQ(ReadBytes(m_apps + u"Dzwonki\\a.wav"), TinyWav("dzwonek"));
+        EXPECT_FALSE(std::filesystem::exists(NativePath(m_apps + u"czytaj.txt")));
+        EXPECT_FALSE(AsksBeforeClosing());
+    }
+}
+
+// A refused pack, and a pack dropped on unsaved work with "Nie" to the
+// question, change neither the window nor the program folder.
+TEST_F(LoadFromWindow, ARefusedPackOrNieLeavesTheWindowAndTheFolderAsTheyWere) {
+    SetText(Item(IDC_SETNAME), u"Moja praca");
+    SetCell(7, u"%beep%");
+    const Shown before = Now();
+    const std::u16string hostile = m_temp.Path() + u"\\obca.zip";
+    WriteBytesTo(
+        hostile,
+        BuildZip({StoredEntry("S.xml", "<zykChimes/>"), StoredEntry("../winmm.dll", "MZ")}).bytes);
+    const std::u16string pack = MakePack(m_temp.Path() + u"\\Dzwonki.zip");
+
+    m_responder.PlanMessageBoxAnswer(IDYES);
+    LoadByDrop(hostile);
+    ASSERT_EQ(m_responder.messageBoxes.size(), 2u);  // the question, then why not
+    EXPECT_EQ(m_responder.messageBoxes[1].text.rfind(kPackFailed + hostile + u"\n\n", 0), 0u);
+    EXPECT_TRUE(m_responder.messageBoxes[1].errorIcon);
+    EXPECT_EQ(Now(), before);
+
+    m_responder.messageBoxes.clear();
+    m_responder.PlanMessageBoxAnswer(IDNO);
+    LoadByDrop(pack);
+    EXPECT_EQ(m_responder.messageBoxes.size(), 1u);
+    EXPECT_EQ(Now(), before);
+    EXPECT_FALSE(std::filesystem::exists(NativePath(m_apps + u"Dzwonki.xml")));
+    EXPECT_FALSE(std::filesystem::exists(NativePath(m_apps + u"winmm.dll")));
+    EXPECT_FALSE(std::filesystem::exists(NativePath(m_temp.Path() + u"\\winmm.dll")));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -14,6 +13,8 @@ namespace {
 
 constexpr char16_t kSaveFirst[] =
     u"Najpierw zapisz zestaw przyciskiem „Generuj”, a potem go spakuj.";
+
+bool g_menuOpenedBefore = false;
 
 class PackFromWindow : public MainDialogFixture {
 protected:
@@ -42,6 +43,15 @@ protected:
     void PackByMenu() {
         m_responder.messageBoxes.clear();
         m_responder.fileDialogs.clear();
+        // Under Wine the first popup menu of a process ends on the first key
+        // posted to it (a menu's Escape aside); one menu opened and left with
+        // Escape first lets the keys reach the menu as a user's do.
+        if (!g_menuOpenedBefore) {
+            SendMessageW(List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List()),
+                         MAKELPARAM(-1, -1));
+            g_menuOpenedBefore = true;
+            m_responder.menus.clear();
+        }
         m_responder.PlanMenuLastItem();
         SendMessageW(List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List()), MAKELPARAM(-1, -1));
     }
@@ -66,9 +76,6 @@ TEST_F(PackFromWindow, PacksTheGeneratedSetToThePathPicked) {
     EXPECT_EQ(items.back().text, u"&Spakuj zestaw...");
     EXPECT_TRUE(items.back().enabled);
     EXPECT_EQ(m_responder.fileDialogs.size(), 1u);
-    for (const auto& box : m_responder.messageBoxes) {
-        std::printf("box: %s\n", ToUtf8(box.text).c_str());
-    }
     ExpectOneMessageBox(u"Zestaw „Mój_zestaw” spakowano do pliku:\n" + target, u"Tonvaro", false);
 
     const Win32OemCodePage oem;
