@@ -452,6 +452,37 @@ else
     Fail "the old descriptor not in the Recycle Bin unchanged (\"$old_set\")"
 fi
 
+echo "== a friend's pack dropped on the window installs its set"
+pack="$work/pobrane/Prezent od Ali.zip"
+mkdir -p "$work/pobrane"
+python3 - "$pack" "$gong" <<'PY'
+import sys, zipfile
+pack, gong = sys.argv[1], sys.argv[2]
+descriptor = ('\ufeff<?xml version="1.0" encoding="UTF-8"?>\n<zykChimes author="Ala" description="">\n'
+              '<item type="message.info" file="Prezent\\a.wav"/>\n</zykChimes>\n')
+with zipfile.ZipFile(pack, "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("Prezent/Prezent.xml", descriptor.encode("utf-8"))
+    z.write(gong, "Prezent/Prezent/a.wav")
+    z.writestr("Prezent/czytaj.txt", "Dla Ciebie")
+PY
+Point row-point 0
+Drop "$pack"
+# shellcheck disable=SC1111  # the program's own Polish quotation marks
+Step expect-box "Tonvaro" "Zainstalowano zestaw „Prezent”." "" \
+    "Pominięto pliki z paczki, które nie należą do zestawu:" "Prezent/czytaj.txt"
+Step press-ok
+if cmp -s "$gong" "$apps/Prezent/a.wav"; then
+    Pass "the pack's sound installed in the set's folder, unchanged"
+else
+    Fail "the pack's sound not installed unchanged"
+fi
+Check "the installed descriptor names it" 1 \
+    "$(grep -cF '<item type="message.info" file="Prezent\a.wav"/>' "$apps/Prezent.xml" 2>/dev/null)"
+Check "beside the program the two sets and the program, nothing else of the pack" \
+    "$set_name $set_name.xml Prezent Prezent.xml Tonvaro.exe " \
+    "$(ls "$apps" | LC_ALL=C sort | tr '\n' ' ')"
+Check "the set's folder holds its one sound" "a.wav " "$(ls "$apps/Prezent" 2>/dev/null | tr '\n' ' ')"
+
 if Driver close; then
     for _ in $(seq 300); do
         ProgramRunning || break
