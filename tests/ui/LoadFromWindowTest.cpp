@@ -341,6 +341,12 @@ TEST_F(LoadFromWindow, TheMenusDialogOffersSetsAndStartsBesideTheProgram) {
 
 namespace {
 
+// The two ways a file is opened from the window.
+const struct {
+    const char* how;
+    void (LoadFromWindow::*load)(const std::u16string&);
+} kLoadWays[] = {{"menu", &LoadFromWindow::LoadByMenu}, {"drop", &LoadFromWindow::LoadByDrop}};
+
 // After a load, by the menu or by a drop, the focus is on the list at the
 // first row the set fills.
 TEST_F(LoadFromWindow, AfterALoadTheFocusIsOnTheListAtTheFirstFilledRow) {
@@ -350,11 +356,7 @@ TEST_F(LoadFromWindow, AfterALoadTheFocusIsOnTheListAtTheFirstFilledRow) {
     Command(IDC_GENERATE);
     m_responder.messageBoxes.clear();
     const std::u16string descriptor = m_apps + u"Fokus.xml";
-    const struct {
-        const char* how;
-        void (LoadFromWindow::*load)(const std::u16string&);
-    } ways[] = {{"menu", &LoadFromWindow::LoadByMenu}, {"drop", &LoadFromWindow::LoadByDrop}};
-    for (const auto& way : ways) {
+    for (const auto& way : kLoadWays) {
         SCOPED_TRACE(way.how);
         Reopen();
         SetFocus(Item(IDC_AUTHOR));
@@ -398,11 +400,7 @@ TEST_F(LoadFromWindow, APackInstallsByMenuAndByDropAndTheWindowShowsTheInstalled
     expected.rows.assign(32, u"");
     expected.rows[2] = m_apps + u"Dzwonki\\a.wav";
     expected.rows[0] = u"%beep%";
-    const struct {
-        const char* how;
-        void (LoadFromWindow::*load)(const std::u16string&);
-    } ways[] = {{"menu", &LoadFromWindow::LoadByMenu}, {"drop", &LoadFromWindow::LoadByDrop}};
-    for (const auto& way : ways) {
+    for (const auto& way : kLoadWays) {
         SCOPED_TRACE(way.how);
         Reopen();
         m_responder.messageBoxes.clear();
