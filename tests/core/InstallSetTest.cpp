@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -9,9 +12,11 @@
 #include "generate/PackSet.h"
 #include "tests/support/Cp852CodePage.h"
 #include "tests/support/FolderSnapshot.h"
+#include "tests/support/HostileZips.h"
 #include "tests/support/ProgramFolderTest.h"
 #include "tests/support/SoundBytes.h"
 #include "tests/support/ZipTesting.h"
+#include "xml/Utf8Decode.h"
 
 namespace {
 
@@ -228,6 +233,50 @@ TEST_F(InstallSetTest, AFileThatIsNoZipIsRefusedWithItsPath) {
     EXPECT_EQ(SnapshotFolder(m_apps), m_before);
 }
 
+// Problems found only while an entry is inflated.
+bool IsExtractionProblem(ZipProblem problem) {
+    switch (problem) {
+        case ZipProblem::PastDeclaredSize:
+        case ZipProblem::DataEndsEarly:
+        case ZipProblem::TrailingData:
+        case ZipProblem::CorruptData:
+        case ZipProblem::SizeMismatch:
+        case ZipProblem::CrcMismatch:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Every hostile archive of the reader's table, as a pack whose descriptor
+// names its "a.wav" (each case's entry to extract): refused, with the listing's problem named where
+// the listing finds it, and the program folder the same, names and bytes.
+TEST_F(InstallSetTest, HostileArchivesAreRefusedAndWriteNothing) {
+    const std::string descriptor =
+        "<zykChimes><item type=\"message.error\" file=\"a.wav\"/></zykChimes>";
+    for (const HostileCase& hostile : HostileZips({StoredEntry("S.xml", descriptor)})) {
+        SCOPED_TRACE(hostile.what);
+        const std::u16string pack = m_packs + u"paczka.zip";
+        WriteBytesTo(pack, hostile.make());
+        EXPECT_FALSE(Install(pack).installed);
+        EXPECT_EQ(SnapshotFolder(m_apps), m_before);
+        EXPECT_EQ(SnapshotFolder(m_packs).size(), 1u);
+        EXPECT_TRUE(m_window.questions.empty());
+        const std::u16string text = OnlyMessage().text;
+        const std::u16string problem = ZipProblemText(hostile.problem);
+        if (hostile.problem == ZipProblem::None) {
+            // Well formed, but its sounds are a few letters.
+            EXPECT_NE(text.find(u"Te pliki nie są dźwiękami MP3 ani WAV:"), std::u16string::npos);
+        } else if (IsExtractionProblem(hostile.problem)) {
+            EXPECT_NE(text.find(u"Nie udało się skopiować plików:\n" + pack + u"\\a.wav"),
+                      std::u16string::npos)
+                << ToUtf8(text);
+        } else {
+            EXPECT_NE(text.find(problem), std::u16string::npos) << ToUtf8(text);
+        }
+    }
+}
+
 // Installing over a set of the same name asks first; "Nie" changes nothing,
 // "Tak" replaces the set.
 TEST_F(InstallSetTest, ASetOfTheSameNameIsReplacedOnlyAfterTheQuestion) {
@@ -251,6 +300,90 @@ TEST_F(InstallSetTest, ASetOfTheSameNameIsReplacedOnlyAfterTheQuestion) {
     EXPECT_EQ(added.count(u"S\\stary.wav"), 0u);
     EXPECT_EQ(added.at(u"S\\a.wav"), kWav);
 }
+
+#ifndef _WIN32
+// The ZIP tools of this machine (Linux only; a missing tool skips its cases).
+bool HaveTool(const std::string& tool) {
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Packs the folder "set" under folder into folder/made.zip with a command
+// run inside it, under a UTF-8 locale; its exit code.
+int MakePack(const std::filesystem::path& folder, const std::string& command) {
+    const std::string line =
+        "cd '" + (folder / "set").string() + "' && LC_ALL=C.UTF-8 " + command + " >/dev/null 2>&1";
+    return std::system(line.c_str());
+}
+
+constexpr char kPythonPack[] = R"(import os, sys, zipfile
+names, method = sys.argv[1:3]
+if names == 'cp852':
+    zipfile.ZipInfo._encodeFilenameFlags = lambda self: (self.filename.encode('cp852'), 0)
+compression = zipfile.ZIP_DEFLATED if method == 'deflate' else zipfile.ZIP_STORED
+with zipfile.ZipFile('../made.zip', 'w', compression) as pack:
+    for root, folders, files in os.walk('.'):
+        for name in sorted(folders) + sorted(files):
+            path = os.path.join(root, name)
+            pack.write(path, os.path.relpath(path, '.'))
+)";
+
+// Packs made by zip, 7z and Python, deflated and stored, with UTF-8 names
+// flagged and code page 852 names unflagged, inside one top folder, install
+// as the set they hold: its name, its sounds' names and bytes.
+TEST_F(InstallSetTest, PacksOfOtherToolsInstallWithTheirNamesAndBytes) {
+    const std::filesystem::path folder = NativePath(m_temp.Path() + u"\\narzędzia");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "pack.py") << kPythonPack;
+    struct Maker {
+        const char* program;
+        const char* command;
+        bool polish;  // names beyond ASCII, which zip writes unflagged as UTF-8
+    } const makers[] = {
+        {"zip", "zip -qr -6 ../made.zip .", false},
+        {"zip", "zip -qr -0 ../made.zip .", false},
+        {"7z", "7z a -tzip -mm=Deflate ../made.zip .", true},
+        {"7z", "7z a -tzip -mx0 ../made.zip .", true},
+        {"python3", "python3 ../pack.py utf8 deflate", true},
+        {"python3", "python3 ../pack.py utf8 store", true},
+        {"python3", "python3 ../pack.py cp852 deflate", true},
+    };
+    for (const Maker& maker : makers) {
+        SCOPED_TRACE(maker.command);
+        if (!HaveTool(maker.program)) {
+            std::cout << "[ SKIPPED  ] " << maker.program << " is missing here\n";
+            continue;
+        }
+        const std::string name = maker.polish ? "Głośny" : "Glosny";
+        const std::string sound = maker.polish ? "Zażółć gęślą.wav" : "Zazolc gesla.wav";
+        std::filesystem::remove_all(folder / "set");
+        std::filesystem::remove(folder / "made.zip");
+        const std::filesystem::path top = folder / "set" / "Zestaw";
+        std::filesystem::create_directories(top / name);
+        std::ofstream(top / (name + ".xml"), std::ios::binary) << Descriptor(name, sound, "b.mp3");
+        std::ofstream(top / name / sound, std::ios::binary) << kWav;
+        std::ofstream(top / name / "b.mp3", std::ios::binary) << kMp3;
+        std::ofstream(top / "czytaj.txt") << "Dla Ciebie";
+        ASSERT_EQ(MakePack(folder, maker.command), 0);
+
+        std::filesystem::remove_all(NativePath(m_apps));
+        WriteBytesTo(m_apps + u"maker.exe", "MZ the program");
+        const InstalledSet installed = Install(BackslashPath(folder / "made.zip"));
+        ASSERT_TRUE(installed.installed) << ToUtf8(OnlyMessage().text);
+        std::u16string name16;
+        ASSERT_TRUE(FromUtf8Strict(name, name16));
+        EXPECT_EQ(installed.name, name16);
+        std::u16string sound16;
+        ASSERT_TRUE(FromUtf8Strict(sound, sound16));
+        const FolderSnapshot added = Added();
+        EXPECT_EQ(added.size(), 4u);
+        EXPECT_EQ(added.count(name16 + u".xml"), 1u);
+        EXPECT_EQ(added.count(name16 + u"\\" + sound16) ? added.at(name16 + u"\\" + sound16) : "",
+                  kWav);
+        EXPECT_EQ(added.count(name16 + u"\\b.mp3") ? added.at(name16 + u"\\b.mp3") : "", kMp3);
+        EXPECT_NE(installed.notes.find(u"Zestaw/czytaj.txt"), std::u16string::npos);
+    }
+}
+#endif
 
 // A pack with thousands of stray files names twenty lines at most.
 TEST(SkippedPackFilesTest, NamesAtMostTwentyLines) {

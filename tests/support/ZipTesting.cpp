@@ -220,3 +220,8 @@ void PrintTo(ZipProblem problem, std::ostream* out) {
     const auto index = static_cast<std::size_t>(problem);
     *out << (index < std::size(kNames) ? kNames[index] : "?") << " (" << index << ")";
 }
+
+void PatchBoth32(RawZip& zip, std::size_t i, std::size_t localField, std::uint32_t value) {
+    Patch32(zip.bytes, zip.local[i] + localField, value);
+    Patch32(zip.bytes, zip.central[i] + localField + 2, value);
+}

@@ -98,3 +98,10 @@ void PrintTo(ZipProblem problem, std::ostream* out);
 
 void Patch16(std::string& bytes, std::size_t at, std::uint16_t value);
 void Patch32(std::string& bytes, std::size_t at, std::uint32_t value);
+
+// Offsets of fields in a local header (central offsets are 16 further on).
+constexpr std::size_t kCrcField = 14;
+constexpr std::size_t kCompressedField = 18;
+constexpr std::size_t kSizeField = 22;
+// Both headers of entry i say the same new value at a local header's field.
+void PatchBoth32(RawZip& zip, std::size_t i, std::size_t localField, std::uint32_t value);
