@@ -44,6 +44,15 @@ GenerationBenches() {
       "${WINDOW_ROUNDS:-7}" "$folder" | tr -d '\r'
 }
 GenerationBenches "$work"
+# Packing the generated set and installing a pack made by Info-ZIP's zip -6,
+# each against its limit (x86_64 build, same folder).
+echo "== packing and installing a set (x86_64 build, $(df --output=fstype "$work" | tail -1))"
+rm -rf "$work/packs"
+/usr/lib/wine/wine64 build/win64/bench/tonvaro_pack_bench.exe make "$work/packs" | tr -d '\r'
+(cd "$work/packs/program" && zip -6 -qr ../zip6.zip zestaw.xml zestaw)
+/usr/lib/wine/wine64 build/win64/bench/tonvaro_pack_bench.exe run "${PACK_ROUNDS:-7}" "$work/packs" |
+  tr -d '\r'
+rm -rf "$work/packs"
 if [[ -n "${BENCH_DISK_WORK:-}" ]]; then
   mkdir -p "$BENCH_DISK_WORK"
   GenerationBenches "$BENCH_DISK_WORK"
