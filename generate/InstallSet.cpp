@@ -65,7 +65,11 @@ public:
     FileOutput(SystemOperations& system, SystemOperations::FileHandle file)
         : m_system(system), m_file(file) {}
     bool Write(const char* data, std::size_t size) override {
-        return m_system.WriteBytes(m_file, std::string_view(data, size));
+        if (!m_system.WriteBytes(m_file, std::string_view(data, size))) {
+            return false;
+        }
+        m_system.WorkDone(size);
+        return !m_system.WorkStopped();
     }
 
 private:
@@ -85,6 +89,10 @@ public:
     // content is checked as its staged copy is, once it is inflated.
     std::vector<std::u16string> NotSounds(const std::vector<std::u16string>&) override {
         return {};
+    }
+    std::uint64_t Size(const std::u16string& value) override {
+        const auto found = m_entries.find(value);
+        return found == m_entries.end() ? 0 : found->second->size;
     }
     CopyResult Copy(const std::u16string& value, const std::u16string& destination) override {
         const auto found = m_entries.find(value);
@@ -269,6 +277,7 @@ InstalledSet InstallSet(WindowOperations& window, SystemOperations& system, cons
     if (set.name.empty()) {
         return result;
     }
+    set.work = WorkKind::Install;
     set.author = loaded.author;
     set.description = loaded.description;
     set.rows = loaded.rows;

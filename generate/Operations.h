@@ -41,6 +41,25 @@ struct FolderEntry {
     PathKind kind;
 };
 
+// What long work is: saving a set ("Generuj", and installing a pack goes
+// the same way), packing one, installing one.
+enum class WorkKind { Save, Pack, Install };
+
+// Watches long work as it goes, for a window that shows it: how many bytes
+// it writes in all and has written so far, the file it is on, and whether
+// the user asked to stop it (the work then ends as after a failure, and
+// tells nothing). The core never waits on it. End may come more than once;
+// Stopped keeps its answer after End.
+class WorkObserver {
+public:
+    virtual ~WorkObserver() = default;
+    virtual void Begin(WorkKind kind, const std::u16string& setName, std::uint64_t total) = 0;
+    virtual void File(const std::u16string& path) = 0;
+    virtual void Done(std::uint64_t bytes) = 0;  // more bytes written
+    virtual bool Stopped() = 0;
+    virtual void End() = 0;
+};
+
 // What set generation needs from the operating system. Paths use the
 // backslash as separator.
 class SystemOperations {
@@ -48,6 +67,32 @@ public:
     using FileHandle = std::intptr_t;
 
     virtual ~SystemOperations() = default;
+
+    // Long work reports to the observer set here (none: nothing is shown and
+    // nothing stops); a decorator passes it on to what it decorates.
+    virtual void ObserveWork(WorkObserver* observer) { m_work = observer; }
+    void BeginWork(WorkKind kind, const std::u16string& setName, std::uint64_t total) {
+        if (m_work) {
+            m_work->Begin(kind, setName, total);
+        }
+    }
+    void WorkOnFile(const std::u16string& path) {
+        if (m_work) {
+            m_work->File(path);
+        }
+    }
+    void WorkDone(std::uint64_t bytes) {
+        if (m_work) {
+            m_work->Done(bytes);
+        }
+    }
+    bool WorkStopped() { return m_work && m_work->Stopped(); }
+    void EndWork() {
+        if (m_work) {
+            m_work->End();
+        }
+    }
+
     // Takes the lock that lets one window at a time (of any process) save or
     // recover sets in a program folder; false, taking nothing, while another
     // holds it. Released by UnlockSaving.
@@ -129,6 +174,33 @@ public:
     // The open input file's last modification, as local MS-DOS date and time.
     virtual bool InputFileModified(FileHandle file, DosTime& modified) = 0;
     virtual void CloseInputFile(FileHandle file) = 0;
+
+private:
+    WorkObserver* m_work = nullptr;
+};
+
+// Begins long work on the system's observer and ends it when it goes out of
+// scope (or earlier, through End, before the outcome is told).
+class WorkScope {
+public:
+    WorkScope(SystemOperations& system, WorkKind kind, const std::u16string& setName,
+              std::uint64_t total)
+        : m_system(system) {
+        m_system.BeginWork(kind, setName, total);
+    }
+    ~WorkScope() { End(); }
+    WorkScope(const WorkScope&) = delete;
+    WorkScope& operator=(const WorkScope&) = delete;
+    void End() {
+        if (!m_ended) {
+            m_ended = true;
+            m_system.EndWork();
+        }
+    }
+
+private:
+    SystemOperations& m_system;
+    bool m_ended = false;
 };
 
 // Holds the saving lock of a program folder for as long as it lives.

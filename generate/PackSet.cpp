@@ -1,5 +1,8 @@
 #include "generate/PackSet.h"
 
+#include "generate/SoundCheck.h"
+
+#include <map>
 #include <set>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "generate/LoadSet.h"
 #include "generate/Paths.h"
 #include "generate/SanitizeSetName.h"
+#include "generate/SoundCheck.h"
 #include "zip/ZipWriter.h"
 
 namespace {
@@ -137,6 +141,7 @@ bool PackSound(SystemOperations& system, ZipWriter& writer, const PackedFile& so
         writer.BeginFile(sound.entry, modified) != ZipProblem::None) {
         return false;
     }
+    system.WorkOnFile(sound.path);
     std::uint64_t left = size;
     while (left > 0) {
         size_t got = 0;
@@ -146,6 +151,10 @@ bool PackSound(SystemOperations& system, ZipWriter& writer, const PackedFile& so
             return false;
         }
         left -= got;
+        system.WorkDone(got);
+        if (system.WorkStopped()) {
+            return false;
+        }
     }
     return writer.EndFile() == ZipProblem::None;
 }
@@ -195,8 +204,13 @@ std::u16string PackTemporaryName(const std::u16string& target, int number) {
 
 bool PackSet(WindowOperations& window, SystemOperations& system, const OemCodePage& oem,
              const SetPaths& paths, const std::u16string& target) {
+    // A stop the user asked for ends the work as a failure does, without a
+    // word.
     const auto failed = [&] {
-        window.ShowMessage(kPackFailed + target, kErrorCaption, MessageIcon::Error);
+        system.EndWork();
+        if (!system.WorkStopped()) {
+            window.ShowMessage(kPackFailed + target, kErrorCaption, MessageIcon::Error);
+        }
         return false;
     };
     // The descriptor is read once: the bytes checked are the bytes packed.
@@ -209,7 +223,13 @@ bool PackSet(WindowOperations& window, SystemOperations& system, const OemCodePa
             return failed();
         }
     }
-    const LoadResult loaded = LoadSetFromBytes(paths.descriptor, descriptor, system);
+    std::map<std::u16string, std::uint64_t> sizes;
+    const LoadResult loaded =
+        LoadSetFromBytes(paths.descriptor, descriptor, [&](const std::u16string& path) {
+            const SoundFileCheck check = CheckSoundFile(system, path);
+            sizes[path] = check.size;
+            return check.state;
+        });
     if (!loaded.loaded) {
         return failed();
     }
@@ -228,6 +248,11 @@ bool PackSet(WindowOperations& window, SystemOperations& system, const OemCodePa
     // Invariant: the target is touched only by the one move below, of a
     // whole pack that is flushed to the disk; every other way out removes
     // the temporary file.
+    std::uint64_t total = descriptor.size();
+    for (const PackedFile& sound : sounds) {
+        total += sizes[sound.path];
+    }
+    const WorkScope work(system, WorkKind::Pack, paths.name, total);
     std::u16string temporary;
     const auto file = CreateTemporary(system, target, temporary);
     if (!file) {
@@ -238,6 +263,7 @@ bool PackSet(WindowOperations& window, SystemOperations& system, const OemCodePa
     bool written = writer.BeginFile(paths.name + u".xml", descriptorModified) == ZipProblem::None &&
                    writer.WriteFileData(descriptor.data(), descriptor.size()) == ZipProblem::None &&
                    writer.EndFile() == ZipProblem::None;
+    system.WorkDone(descriptor.size());
     std::string buffer(kChunkSize, '\0');
     for (size_t i = 0; written && i < sounds.size(); ++i) {
         written = PackSound(system, writer, sounds[i], buffer);
@@ -249,6 +275,7 @@ bool PackSet(WindowOperations& window, SystemOperations& system, const OemCodePa
         system.RemoveFile(temporary);
         return failed();
     }
+    system.EndWork();
     window.ShowMessage(kPackedBefore + paths.name + kPackedAfter + target, kSuccessCaption,
                        MessageIcon::Information);
     return true;

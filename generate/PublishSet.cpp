@@ -24,9 +24,11 @@ struct Rename {
     std::u16string to;
 };
 
+// A stop the user asked for before a rename counts as that rename failing:
+// what was done is undone, as after any failure.
 bool RenameInto(SystemOperations& system, const std::u16string& from, const std::u16string& to,
                 std::vector<Rename>& done) {
-    if (!system.RenameNoReplace(from, to)) {
+    if (system.WorkStopped() || !system.RenameNoReplace(from, to)) {
         return false;
     }
     done.push_back({from, to});

@@ -1,5 +1,6 @@
 #include "generate/SaveSet.h"
 
+#include <map>
 #include <vector>
 
 #include "catalogue/Catalogue.h"
@@ -144,6 +145,7 @@ struct StagedSet {
     std::vector<std::u16string> failedCopies;
     std::vector<std::u16string> notSounds;  // sources whose copy is no sound
     bool descriptorWritten = false;
+    bool stopped = false;  // the user stopped the work before it was built
 };
 
 StagedSet BuildStagedSet(SystemOperations& system, SoundSource& sounds, const SetPaths& paths,
@@ -165,6 +167,9 @@ StagedSet BuildStagedSet(SystemOperations& system, SoundSource& sounds, const Se
         // The copy's name is the source's own file name, whichever separator
         // ends its folder: nothing in a value can lead out of the set folder.
         SoundFileNames::Placement placement = fileNames.Place(value, FileNameOf(value));
+        if (placement.needsCopy) {
+            system.WorkOnFile(value);
+        }
         const StagedCopy copy = placement.needsCopy
                                     ? StageCopy(system, sounds, fileNames, value,
                                                 paths.stagingFolder, placement.fileName)
@@ -176,7 +181,12 @@ StagedSet BuildStagedSet(SystemOperations& system, SoundSource& sounds, const Se
         }
         staged.rowFiles[row] = placement.fileName;
         item.SetAttribute("file", ToUtf8(paths.name + u'\\' + placement.fileName));
+        if (system.WorkStopped()) {
+            staged.stopped = true;
+            return staged;
+        }
     }
+    system.WorkOnFile(paths.descriptor);
     staged.descriptorWritten = WriteDescriptor(system, paths.stagingDescriptor, root) &&
                                system.FlushFile(paths.stagingDescriptor);
     return staged;
@@ -271,16 +281,38 @@ bool MayWrite(WindowOperations& window, SystemOperations& system, const SetPaths
 std::vector<std::u16string> FileSoundSource::NotSounds(const std::vector<std::u16string>& values) {
     std::vector<std::u16string> found;
     for (const std::u16string& value : values) {
-        if (NamesAFile(value) &&
-            CheckSoundFile(m_system, value).state == SoundFileState::NotSound) {
+        if (!NamesAFile(value)) {
+            continue;
+        }
+        const SoundFileCheck check = CheckSoundFile(m_system, value);
+        m_sizes[value] = check.size;
+        if (check.state == SoundFileState::NotSound) {
             found.push_back(value);
         }
     }
     return found;
 }
 
+std::uint64_t FileSoundSource::Size(const std::u16string& value) {
+    const auto found = m_sizes.find(value);
+    return found == m_sizes.end() ? 0 : found->second;
+}
+
 CopyResult FileSoundSource::Copy(const std::u16string& value, const std::u16string& destination) {
     return m_system.CopySoundFile(value, destination);
+}
+
+// The bytes the staged copies will take: each sound once.
+std::uint64_t TotalBytes(SoundSource& sounds, const std::vector<std::u16string>& rows) {
+    std::map<std::u16string, bool> counted;
+    std::uint64_t total = 0;
+    for (const std::u16string& value : rows) {
+        if (NamesAFile(value) && !counted[value]) {
+            counted[value] = true;
+            total += sounds.Size(value);
+        }
+    }
+    return total;
 }
 
 std::u16string CheckedSetName(WindowOperations& window, SystemOperations& system,
@@ -337,8 +369,14 @@ SavedSet SaveSet(WindowOperations& window, SystemOperations& system, const SetTo
 
     // The new set is built under names the plug-in never reads, and takes
     // its own names only once every part of it is written and on the disk.
-    // A failure leaves nothing of this run; the user hears what failed.
+    // A failure leaves nothing of this run; the user hears what failed. A
+    // stop the user asked for ends the work the same way, without a word.
+    WorkScope work(system, set.work, name, TotalBytes(sounds, rows));
     const auto failed = [&](const std::u16string& cause) {
+        work.End();
+        if (system.WorkStopped()) {
+            return result;
+        }
         const std::u16string text =
             replace ? kReplaceFailedBefore + name + kReplaceFailedAfter + u"\n\n" + cause
                     : cause + u"\n\n" + kNotSaved;
@@ -354,6 +392,10 @@ SavedSet SaveSet(WindowOperations& window, SystemOperations& system, const SetTo
     }
     const StagedSet staged =
         BuildStagedSet(system, sounds, paths, set.author, set.description, rows);
+    if (staged.stopped || system.WorkStopped()) {
+        DiscardRun(system, paths);
+        return failed({});
+    }
     if (!staged.failedCopies.empty() || !staged.notSounds.empty() || !staged.descriptorWritten) {
         DiscardRun(system, paths);
         if (!staged.notSounds.empty()) {
@@ -375,6 +417,11 @@ SavedSet SaveSet(WindowOperations& window, SystemOperations& system, const SetTo
         replace ? ReplaceSet(system, paths) : PublishNewSet(system, paths);
     if (published.failed != PublishStep::Done) {
         const std::u16string cause = CauseOf(published.failed, paths);
+        work.End();
+        if (published.restored && system.WorkStopped()) {
+            DiscardRun(system, paths);
+            return result;
+        }
         if (!published.restored && !replace) {
             // What stays is finished by the next start, as after a crash.
             window.ShowMessage(cause + u"\n\n" + kNotSaved, kErrorCaption, MessageIcon::Error);
@@ -392,6 +439,7 @@ SavedSet SaveSet(WindowOperations& window, SystemOperations& system, const SetTo
         DiscardRun(system, paths);
         return failed(cause);
     }
+    work.End();
     result.saved = true;
     result.rowFiles = staged.rowFiles;
     result.keptAside = published.keptAside;

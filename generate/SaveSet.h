@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@ public:
     // Writes the sound a value names as a new file at destination, never
     // replacing one; a partial file this call created is removed again.
     virtual CopyResult Copy(const std::u16string& value, const std::u16string& destination) = 0;
+    // The bytes the sound a value names holds, as far as known (0 when not).
+    virtual std::uint64_t Size(const std::u16string& value) = 0;
 };
 
 // Copies files the rows name with the system's copy.
@@ -26,9 +30,11 @@ public:
     explicit FileSoundSource(SystemOperations& system) : m_system(system) {}
     std::vector<std::u16string> NotSounds(const std::vector<std::u16string>& values) override;
     CopyResult Copy(const std::u16string& value, const std::u16string& destination) override;
+    std::uint64_t Size(const std::u16string& value) override;
 
 private:
     SystemOperations& m_system;
+    std::map<std::u16string, std::uint64_t> m_sizes;  // as NotSounds found them
 };
 
 // A set to save: its name as sanitized, and the window's fields and rows.
@@ -37,6 +43,7 @@ struct SetToSave {
     std::u16string author;
     std::u16string description;
     std::vector<std::u16string> rows;
+    WorkKind work = WorkKind::Save;  // what the progress says is going on
 };
 
 struct SavedSet {

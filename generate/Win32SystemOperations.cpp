@@ -287,7 +287,21 @@ CopyResult Win32SystemOperations::CopySoundFile(const std::u16string& from,
     // What stood there before is never removed below, even when the copy
     // fails for its source before it looks at the destination.
     const bool stoodThere = Occupied(to);
-    if (CopyFileW(Wide(from), Wide(to), TRUE)) {
+    // The copy reports its bytes as it goes, and stops when the user asks.
+    struct Progress {
+        SystemOperations& system;
+        LARGE_INTEGER reported;
+    } progress{*this, {}};
+    const LPPROGRESS_ROUTINE routine = [](LARGE_INTEGER, LARGE_INTEGER transferred, LARGE_INTEGER,
+                                          LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE,
+                                          LPVOID data) -> DWORD {
+        auto& copy = *static_cast<Progress*>(data);
+        copy.system.WorkDone(
+            static_cast<std::uint64_t>(transferred.QuadPart - copy.reported.QuadPart));
+        copy.reported = transferred;
+        return copy.system.WorkStopped() ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
+    };
+    if (CopyFileExW(Wide(from), Wide(to), routine, &progress, nullptr, COPY_FILE_FAIL_IF_EXISTS)) {
         // The copy takes the source's attributes: a sound from a CD would be
         // read-only in the set, and could not be cleaned up after a failure.
         const DWORD attributes = GetFileAttributesW(Wide(to));

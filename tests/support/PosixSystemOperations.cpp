@@ -119,6 +119,13 @@ CopyResult PosixSystemOperations::CopySoundFile(const std::u16string& from,
     if (std::filesystem::copy_file(NativePath(from), NativePath(to), error)) {
         // A copy is a plain file, whatever the source's permissions.
         std::filesystem::permissions(NativePath(to), std::filesystem::perms(0644), error);
+        // Reported whole, as the Windows copy reports its last part; a stop
+        // asked for meanwhile fails the copy, which it then removes.
+        WorkDone(std::filesystem::file_size(NativePath(to), error));
+        if (!error && WorkStopped()) {
+            std::filesystem::remove(NativePath(to), error);
+            return CopyResult::Failed;
+        }
         return error ? CopyResult::Failed : CopyResult::Copied;
     }
     return error == std::errc::file_exists ? CopyResult::DestinationExists : CopyResult::Failed;

@@ -39,6 +39,11 @@ class FailingSystem : public SystemOperations {
 public:
     explicit FailingSystem(SystemOperations& real) : m_real(real) {}
 
+    void ObserveWork(WorkObserver* observer) override {
+        SystemOperations::ObserveWork(observer);
+        m_real.ObserveWork(observer);
+    }
+
     std::vector<std::u16string> failingCopies;  // sources whose copy fails
     // Destinations the volume says exist already, as a volume does that folds
     // together names which differ to us.
