@@ -24,6 +24,7 @@
 #include "ui/PackCommand.h"
 #include "ui/SoundFilePicker.h"
 #include "ui/WindowOrder.h"
+#include "ui/WorkProgress.h"
 #include "win/AccessibleName.h"
 
 namespace {
@@ -424,6 +425,7 @@ LRESULT MainDialog::GenerateSet() {
     }
     m_previewRow = -1;
     DialogWindowOperations window(m_hWnd, m_list, m_open);
+    const ObservedWork work(m_system, m_hWnd);
     if (::GenerateSet(window, m_system)) {
         m_saved = Contents();
     }
@@ -522,6 +524,8 @@ void MainDialog::LoadSetFromMenu() {
 }
 
 void MainDialog::PackSetFromMenu() {
+    const ModalScope busy(m_open);
+    const ObservedWork work(m_system, m_hWnd);
     DialogWindowOperations window(m_hWnd, m_list, m_open);
     PackCommand(window, m_system, HasUnsavedWork(), [&](const std::u16string& setName) {
         return PickFile([&] { return PickPackFile(m_readVersion(), m_hWnd, setName); });
@@ -542,7 +546,12 @@ void MainDialog::LoadSetFrom(const std::u16string& path) {
 void MainDialog::InstallSetFrom(const std::u16string& pack) {
     DialogWindowOperations window(m_hWnd, m_list, m_open);
     const Win32OemCodePage oem;
-    const InstalledSet installed = InstallSet(window, m_system, oem, pack);
+    InstalledSet installed;
+    {
+        const ModalScope busy(m_open);
+        const ObservedWork work(m_system, m_hWnd);
+        installed = InstallSet(window, m_system, oem, pack);
+    }
     // The window changes only once the set is installed, and then shows it
     // as a load from beside the program does.
     if (!installed.installed || !ShowLoadedSet(LoadSet(installed.descriptor, m_system))) {

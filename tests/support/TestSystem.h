@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "generate/Operations.h"
@@ -42,7 +44,15 @@ public:
     void ObserveWork(WorkObserver* observer) override {
         SystemOperations::ObserveWork(observer);
         m_real.ObserveWork(observer);
+        m_observer = observer;
     }
+
+    // Copies made slow: each one reports its bytes in copySteps parts, a
+    // pause of copyStepMs before each, then copies for real; duringWork runs
+    // at each part and before each rename (0 ms: copies as they are).
+    int copyStepMs = 0;
+    int copySteps = 10;
+    std::function<void()> duringWork;
 
     std::vector<std::u16string> failingCopies;  // sources whose copy fails
     // Destinations the volume says exist already, as a volume does that folds
@@ -94,6 +104,8 @@ public:
         crashForReal = crashed = false;
         copies = renames = 0;
         afterRead = nullptr;
+        copyStepMs = 0;
+        duringWork = nullptr;
     }
 
     bool LockSaving(const std::u16string& programDirectory) override {
@@ -120,6 +132,9 @@ public:
         return m_real.FolderEntries(path, entries);
     }
     bool RenameNoReplace(const std::u16string& from, const std::u16string& to) override {
+        if (duringWork) {
+            duringWork();
+        }
         touched.push_back(from);
         touched.push_back(to);
         if (!Step() || ++renames == failRenameAt) {
@@ -133,6 +148,9 @@ public:
         return Step() && !failRecycle && m_real.SendToRecycleBin(paths);
     }
     CopyResult CopySoundFile(const std::u16string& from, const std::u16string& to) override {
+        if (copyStepMs > 0) {
+            return SlowCopy(from, to);
+        }
         touched.push_back(from);
         touched.push_back(to);
         if (crashed || ++copies == failCopyAt) {
@@ -265,5 +283,31 @@ private:
         return true;
     }
 
+    CopyResult SlowCopy(const std::u16string& from, const std::u16string& to) {
+        std::string head;
+        std::uint64_t size = 0;
+        m_real.ReadFilePart(from, 0, 0, head, size);
+        std::uint64_t reported = 0;
+        for (int step = 1; step <= copySteps; ++step) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(copyStepMs));
+            if (duringWork) {
+                duringWork();
+            }
+            const std::uint64_t part =
+                size * static_cast<std::uint64_t>(step) / static_cast<std::uint64_t>(copySteps);
+            WorkDone(part - reported);
+            reported = part;
+            if (WorkStopped()) {
+                return CopyResult::Failed;
+            }
+        }
+        // The real copy, its own reports left out: its bytes were told.
+        m_real.ObserveWork(nullptr);
+        const CopyResult copied = m_real.CopySoundFile(from, to);
+        m_real.ObserveWork(m_observer);
+        return copied;
+    }
+
     SystemOperations& m_real;
+    WorkObserver* m_observer = nullptr;
 };
