@@ -92,6 +92,7 @@ public:
             m_work->End();
         }
     }
+    bool Watched() const { return m_work != nullptr; }
 
     // Takes the lock that lets one window at a time (of any process) save or
     // recover sets in a program folder; false, taking nothing, while another

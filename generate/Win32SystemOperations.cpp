@@ -280,6 +280,54 @@ bool Win32SystemOperations::SendToRecycleBin(const std::vector<std::u16string>& 
     return true;
 }
 
+namespace {
+
+struct FlushJob {
+    HANDLE file;
+    BOOL flushed;
+};
+
+DWORD WINAPI RunFlush(LPVOID data) {
+    auto& job = *static_cast<FlushJob*>(data);
+    job.flushed = FlushFileBuffers(job.file);
+    return 0;
+}
+
+struct CopyProgress {
+    SystemOperations& system;
+    LARGE_INTEGER reported;
+};
+
+DWORD CALLBACK ReportCopy(LARGE_INTEGER, LARGE_INTEGER transferred, LARGE_INTEGER, LARGE_INTEGER,
+                          DWORD, DWORD, HANDLE, HANDLE, LPVOID data) {
+    auto& copy = *static_cast<CopyProgress*>(data);
+    copy.system.WorkDone(static_cast<std::uint64_t>(transferred.QuadPart - copy.reported.QuadPart));
+    copy.reported = transferred;
+    return copy.system.WorkStopped() ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
+}
+
+}  // namespace
+
+// Writing a large file through to a slow disk can take seconds: while long
+// work is watched, the flush runs on a thread of its own and this one goes
+// on answering its messages (through the watcher) until it is done. The
+// flush is never stopped halfway; a stop asked meanwhile is seen after it.
+bool Win32SystemOperations::FlushAnswering(void* file) {
+    if (!Watched()) {
+        return FlushFileBuffers(file) != FALSE;
+    }
+    FlushJob flush{file, FALSE};
+    const HANDLE thread = CreateThread(nullptr, 0, RunFlush, &flush, 0, nullptr);
+    if (thread == nullptr) {
+        return FlushFileBuffers(file) != FALSE;
+    }
+    while (WaitForSingleObject(thread, 20) == WAIT_TIMEOUT) {
+        WorkDone(0);
+    }
+    CloseHandle(thread);
+    return flush.flushed != FALSE;
+}
+
 CopyResult Win32SystemOperations::CopySoundFile(const std::u16string& from,
                                                 const std::u16string& to) {
     // Never replace a file: the copy itself refuses an existing destination,
@@ -288,26 +336,25 @@ CopyResult Win32SystemOperations::CopySoundFile(const std::u16string& from,
     // fails for its source before it looks at the destination.
     const bool stoodThere = Occupied(to);
     // The copy reports its bytes as it goes, and stops when the user asks.
-    struct Progress {
-        SystemOperations& system;
-        LARGE_INTEGER reported;
-    } progress{*this, {}};
-    const LPPROGRESS_ROUTINE routine = [](LARGE_INTEGER, LARGE_INTEGER transferred, LARGE_INTEGER,
-                                          LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE,
-                                          LPVOID data) -> DWORD {
-        auto& copy = *static_cast<Progress*>(data);
-        copy.system.WorkDone(
-            static_cast<std::uint64_t>(transferred.QuadPart - copy.reported.QuadPart));
-        copy.reported = transferred;
-        return copy.system.WorkStopped() ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
-    };
-    if (CopyFileExW(Wide(from), Wide(to), routine, &progress, nullptr, COPY_FILE_FAIL_IF_EXISTS)) {
+    CopyProgress progress{*this, {}};
+    if (CopyFileExW(Wide(from), Wide(to), ReportCopy, &progress, nullptr,
+                    COPY_FILE_FAIL_IF_EXISTS)) {
         // The copy takes the source's attributes: a sound from a CD would be
         // read-only in the set, and could not be cleaned up after a failure.
         const DWORD attributes = GetFileAttributesW(Wide(to));
         const DWORD kept = kNotPlain & (attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes);
-        if (attributes != INVALID_FILE_ATTRIBUTES &&
-            (kept == 0 || SetFileAttributesW(Wide(to), attributes & ~kNotPlain))) {
+        const bool plain = attributes != INVALID_FILE_ATTRIBUTES &&
+                           (kept == 0 || SetFileAttributesW(Wide(to), attributes & ~kNotPlain));
+        // What the routine did not report yet (Wine calls it not at all) is
+        // reported now; a stop asked meanwhile undoes the copy.
+        WIN32_FILE_ATTRIBUTE_DATA copied = {};
+        if (plain && GetFileAttributesExW(Wide(to), GetFileExInfoStandard, &copied)) {
+            const std::uint64_t size =
+                (static_cast<std::uint64_t>(copied.nFileSizeHigh) << 32) | copied.nFileSizeLow;
+            const auto reported = static_cast<std::uint64_t>(progress.reported.QuadPart);
+            WorkDone(size > reported ? size - reported : 0);
+        }
+        if (plain && !WorkStopped()) {
             return CopyResult::Copied;
         }
         RemoveFile(to);
@@ -352,7 +399,7 @@ bool Win32SystemOperations::FlushFile(const std::u16string& path) {
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
-    const bool flushed = FlushFileBuffers(file) != FALSE;
+    const bool flushed = FlushAnswering(file);
     CloseHandle(file);
     return flushed;
 }
@@ -366,7 +413,7 @@ FileRead Win32SystemOperations::FlushAndReadStart(const std::u16string& path, st
     if (file == INVALID_HANDLE_VALUE) {
         return FileRead::Failed;
     }
-    const bool read = FlushFileBuffers(file) && ReadOpenFile(file, 0, count, bytes, size);
+    const bool read = FlushAnswering(file) && ReadOpenFile(file, 0, count, bytes, size);
     CloseHandle(file);
     return read ? FileRead::Read : FileRead::Failed;
 }

@@ -40,5 +40,6 @@ public:
     void CloseInputFile(FileHandle file) override;
 
 private:
-    void* m_savingLock = nullptr;  // a mutex held while set, or null
+    bool FlushAnswering(void* file);  // a HANDLE
+    void* m_savingLock = nullptr;     // a mutex held while set, or null
 };

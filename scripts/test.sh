@@ -90,6 +90,15 @@ for program in build/win32/Tonvaro.exe build/win64/Tonvaro.exe; do
         build/win64/tests/xdnd/tonvaro_release_driver.exe ||
         failed32+=("drops and preview on $program")
 done
+# Long work: about 1 GB generated on the disk by the x86_64 build while
+# another process asks its window for an answer all along, then stopped with
+# Esc; the stop with Esc on the shipped 32-bit program too, with less.
+bash tests/xdnd/long-work.sh build/win64/Tonvaro.exe build/native/tests/xdnd/tonvaro_xdnd_drop \
+    build/win64/tests/xdnd/tonvaro_release_driver.exe 32 32 answer ||
+    failed32+=("long work on the x86_64 build")
+bash tests/xdnd/long-work.sh build/win32/Tonvaro.exe build/native/tests/xdnd/tonvaro_xdnd_drop \
+    build/win64/tests/xdnd/tonvaro_release_driver.exe 24 32 ||
+    failed32+=("long work stopped on the 32-bit release")
 # Libraries planted beside the 32-bit release and the 32-bit callers of every
 # library it loads while it runs (the x86_64 pair runs with ctest above).
 bash tests/planted/planted-libraries.sh build/win32/Tonvaro.exe \

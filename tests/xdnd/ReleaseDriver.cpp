@@ -35,6 +35,14 @@
 //   command <id>                  posts WM_COMMAND for the control
 //   post-foreign-drop             posts WM_DROPFILES with a handle made elsewhere
 //   alive                         the program runs and its window answers
+//   responsive <seconds>          until a message box of the program shows (at most
+//                                 seconds), the main window answers WM_NULL sent from
+//                                 here every 20 ms, none left unanswered for 5 s (a
+//                                 hang); prints how often and the slowest answer, a
+//                                 figure for the eye: no check rests on the time
+//   progress-shown                the program's progress window is shown, owned by the
+//                                 main window, with "Anuluj" focused
+//   progress-gone                 no progress window is left
 //   close                         posts "Zamknij": the program ends at once, exit code 0
 //
 // Every check prints "ok: ..." or "FAILED: ..."; the exit status is 1 when one
@@ -667,6 +675,81 @@ void PostForeignDrop() {
     }
 }
 
+HWND ProgressWindow(DWORD process) {
+    HWND found = nullptr;
+    for (HWND window = FindWindowExW(nullptr, nullptr, L"TonvaroWorkProgress", nullptr);
+         window != nullptr;
+         window = FindWindowExW(nullptr, window, L"TonvaroWorkProgress", nullptr)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == process && IsWindowVisible(window)) {
+            found = window;
+        }
+    }
+    return found;
+}
+
+void Responsive(int seconds) {
+    constexpr UINT kHungMs = 5000;
+    Program program;
+    if (!program.FindOrFail()) {
+        return;
+    }
+    DWORD slowest = 0;
+    int answers = 0;
+    bool answered = true;
+    bool progress = false;
+    const DWORD start = GetTickCount();
+    while (program.Box() == nullptr &&
+           GetTickCount() - start < static_cast<DWORD>(seconds) * 1000) {
+        const DWORD sent = GetTickCount();
+        DWORD_PTR result = 0;
+        answered = SendMessageTimeoutW(program.Main(), WM_NULL, 0, 0, SMTO_NORMAL, kHungMs,
+                                       &result) != 0 &&
+                   answered;
+        slowest = std::max(slowest, GetTickCount() - sent);
+        ++answers;
+        progress = progress || ProgressWindow(program.Process()) != nullptr;
+        Sleep(20);
+    }
+    std::printf("WM_NULL answered %d times, the slowest in %lu ms\n", answers,
+                static_cast<unsigned long>(slowest));
+    Check(program.Box() != nullptr, "the work ended with a message box");
+    Check(progress, "a progress window showed meanwhile");
+    Check(answered, "every WM_NULL answered while the work ran");
+}
+
+void ProgressShown() {
+    Program program;
+    if (!program.FindOrFail()) {
+        return;
+    }
+    HWND window = nullptr;
+    if (!Check(WaitFor(kWaitMs,
+                       [&] { return (window = ProgressWindow(program.Process())) != nullptr; }),
+               "progress window shown")) {
+        return;
+    }
+    Check(GetWindow(window, GW_OWNER) == program.Main(), "owned by the main window");
+    CheckText("caption", L"Tonvaro", TextOf(window));
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof(gui);
+    WaitFor(2000, [&] {
+        return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui) &&
+               gui.hwndFocus == GetDlgItem(window, IDCANCEL);
+    });
+    Check(gui.hwndFocus == GetDlgItem(window, IDCANCEL), "\"Anuluj\" has the keyboard focus");
+}
+
+void ProgressGone() {
+    Program program;
+    if (!program.FindOrFail()) {
+        return;
+    }
+    Check(WaitFor(kWaitMs, [&] { return ProgressWindow(program.Process()) == nullptr; }),
+          "no progress window left");
+}
+
 void Alive() {
     Program program;
     if (!program.FindOrFail()) {
@@ -759,6 +842,12 @@ bool Run(int count, wchar_t** arguments) {
         PostForeignDrop();
     } else if (step == L"alive") {
         Alive();
+    } else if (step == L"responsive" && has(1)) {
+        Responsive(ParseNumber(arguments[2]));
+    } else if (step == L"progress-shown") {
+        ProgressShown();
+    } else if (step == L"progress-gone") {
+        ProgressGone();
     } else if (step == L"close") {
         Close();
     } else {
@@ -776,7 +865,7 @@ int wmain(int argc, wchar_t** argv) {
                      "row-point, field-point, selected, expect-box, expect-box-starting, press-ok, "
                      "box-focus, file-dialog, box-gone, no-box, "
                      "menu-shown, menu-at-row, menu-gone, set-text, command, post-foreign-drop, "
-                     "alive, close\n");
+                     "alive, responsive, progress-shown, progress-gone, close\n");
         return 2;
     }
     return g_failures == 0 ? 0 : 1;
