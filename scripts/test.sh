@@ -65,8 +65,9 @@ failed32=()
 # for about 3 minutes there, close to the suite's limit for a hung test; the
 # real crash test starts one 32-bit process for each step of a save (15 in
 # all); and emulated 32-bit Wine crashes (SIGSEGV) when a test starts Linux's
-# ln to make a symbolic link. Natively every test runs.
-export TONVARO_SUITE32_LEAVE_OUT_UNDER_EMULATION="RealPlayback.AnMp3PlaysThroughMciAndTheWindowLearnsWhenItEnds:RealPlayback.StopEndsAnMp3AtOnce:*/WindowsXP:*/Windows98:*/VersionUnknown:Commands.ClassicDialogLibraryStaysLoadedAfterItsDialogCloses:LoadFromWindow.TheMenusDialogOffersSetsAndStartsBesideTheProgram:DropFilter.*:*/CrashRecoveryTest.AProcessEnded*:TransactionEdgesTest.*Link*"
+# ln to make a symbolic link, and (seen once) right after the pack test that
+# refuses targets which are no plain file. Natively every test runs.
+export TONVARO_SUITE32_LEAVE_OUT_UNDER_EMULATION="RealPlayback.AnMp3PlaysThroughMciAndTheWindowLearnsWhenItEnds:RealPlayback.StopEndsAnMp3AtOnce:*/WindowsXP:*/Windows98:*/VersionUnknown:Commands.ClassicDialogLibraryStaysLoadedAfterItsDialogCloses:LoadFromWindow.TheMenusDialogOffersSetsAndStartsBesideTheProgram:DropFilter.*:*/CrashRecoveryTest.AProcessEnded*:TransactionEdgesTest.*Link*:PackSetTest.RefusesATargetThatIsNoPlainFileOrPartOfTheSet"
 export TONVARO_SUITE32_LEAVE_OUT_REASON="left out under emulation, where 32-bit Wine crashes decoding an MP3 and starting a Linux program, its classic file dialog hangs and each process start takes a minute or more; run by the x86_64 suite"
 for suite in core ui; do
     bash scripts/run-suite32.sh "$suite" "build/win32-tests/tests/tonvaro_${suite}_tests.exe" \

@@ -26,6 +26,8 @@
 //                                 (6: Yes, 7: No) has the keyboard focus; prints its label
 //   file-dialog                   a file dialog of the program is shown, the keyboard
 //                                 focus in its file-name box
+//   file-name                     prints "name: <text>", what the file dialog's
+//                                 focused file-name box holds (no check)
 //   box-gone                      no message box or file dialog of the program is left
 //   no-box <ms>                   no message box appears for that long
 //   menu-shown                    the list's context menu is open
@@ -566,6 +568,20 @@ void FileDialog() {
                          (focus ? Utf8(ClassOf(focus)) : std::string("(nothing)")) + ")");
 }
 
+void FileName() {
+    Program program;
+    if (!program.FindOrFail()) {
+        return;
+    }
+    const HWND dialog = program.Box();
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    if (dialog != nullptr) {
+        GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
+    }
+    std::printf("name: %s\n", info.hwndFocus ? Utf8(TextOf(info.hwndFocus)).c_str() : "");
+}
+
 void BoxGone() {
     Program program;
     if (program.FindOrFail()) {
@@ -844,6 +860,8 @@ bool Run(int count, wchar_t** arguments) {
         Alive();
     } else if (step == L"responsive" && has(1)) {
         Responsive(ParseNumber(arguments[2]));
+    } else if (step == L"file-name") {
+        FileName();
     } else if (step == L"progress-shown") {
         ProgressShown();
     } else if (step == L"progress-gone") {
@@ -865,7 +883,7 @@ int wmain(int argc, wchar_t** argv) {
                      "row-point, field-point, selected, expect-box, expect-box-starting, press-ok, "
                      "box-focus, file-dialog, box-gone, no-box, "
                      "menu-shown, menu-at-row, menu-gone, set-text, command, post-foreign-drop, "
-                     "alive, responsive, progress-shown, progress-gone, close\n");
+                     "alive, responsive, progress-shown, progress-gone, file-name, close\n");
         return 2;
     }
     return g_failures == 0 ? 0 : 1;

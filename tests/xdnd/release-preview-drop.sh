@@ -380,7 +380,15 @@ Step menu-shown
 xdotool key w
 Step menu-gone
 Step file-dialog
-xdotool type --delay 50 "$(WinePath "$descriptor")"
+# xdotool can lose a character beyond ASCII on a busy machine: what the box
+# holds is read back, and typed again until it is the path.
+for _ in 1 2 3; do
+    xdotool key ctrl+a BackSpace
+    xdotool type --delay 50 "$(WinePath "$descriptor")"
+    Driver file-name
+    [[ "$(tail -n 1 <<<"$step_output")" == "name: $(WinePath "$descriptor")" ]] && break
+    echo "(typed again)"
+done
 xdotool key Return
 Step box-gone
 # Nothing was unsaved and every sound is there: no question, no notes.
