@@ -42,20 +42,14 @@ protected:
     }
 
     static HWND ProgressWindow() {
-        HWND found = nullptr;
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND window, LPARAM result) {
-                wchar_t name[64] = {};
-                GetClassNameW(window, name, 64);
-                if (std::wstring(name) == kProgressClass && IsWindowVisible(window)) {
-                    *reinterpret_cast<HWND*>(result) = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&found));
-        return found;
+        for (HWND window = FindWindowExW(nullptr, nullptr, kProgressClass, nullptr);
+             window != nullptr; window = FindWindowExW(nullptr, window, kProgressClass, nullptr)) {
+            if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() &&
+                IsWindowVisible(window)) {
+                return window;
+            }
+        }
+        return nullptr;
     }
 
     // The window's static texts and bar, as they are now.
