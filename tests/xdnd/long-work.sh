@@ -33,29 +33,8 @@ rm -rf "$work"
 apps="$work/Apps"
 mkdir -p "$apps" "$work/sounds" "$work/xdg-data"
 program_pid=""
-passes=0
-failures=0
 started=$SECONDS
-
-Pass() {
-    echo "ok: $1"
-    passes=$((passes + 1))
-}
-Fail() {
-    echo "FAILED: $1"
-    failures=$((failures + 1))
-}
-Check() { # <what> <expected> <actual>
-    if [[ "$2" == "$3" ]]; then
-        Pass "$1"
-    else
-        Fail "$(printf '%s\n  expected: %s\n  actual:   %s' "$1" "$2" "$3")"
-    fi
-}
-ProgramRunning() {
-    local state
-    state="$(ps -o stat= -p "$program_pid" 2>/dev/null)" && [[ "$state" != Z* ]]
-}
+source "$root/tests/xdnd/checks.sh"
 finish() {
     if [[ -n "$program_pid" ]] && ProgramRunning; then
         kill "$program_pid" 2>/dev/null || true

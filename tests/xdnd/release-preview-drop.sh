@@ -43,16 +43,7 @@ captures="$work/played"
 trash="$work/xdg-data/Trash"
 mkdir -p "$apps" "$captures" "$work/xdg-data"
 program_pid=""
-passes=0
-failures=0
-skips=0
-
-# Whether the program's process still runs (an ended one waits as a zombie
-# until this script reaps it).
-ProgramRunning() {
-    local state
-    state="$(ps -o stat= -p "$program_pid" 2>/dev/null)" && [[ "$state" != Z* ]]
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 finish() {
     if [[ -n "$program_pid" ]] && ProgramRunning; then
@@ -75,29 +66,6 @@ finish() {
     fi
 }
 trap finish EXIT
-
-Pass() {
-    echo "ok: $1"
-    passes=$((passes + 1))
-}
-
-Fail() {
-    echo "FAILED: $1"
-    failures=$((failures + 1))
-}
-
-Skip() {
-    echo "skipped: $1"
-    skips=$((skips + 1))
-}
-
-Check() { # <what> <expected> <actual>
-    if [[ "$2" == "$3" ]]; then
-        Pass "$1"
-    else
-        Fail "$(printf '%s\n  expected: %s\n  actual:   %s' "$1" "$2" "$3")"
-    fi
-}
 
 Summary() {
     echo "checks: $passes passed, $failures failed, $skips skipped;" \
