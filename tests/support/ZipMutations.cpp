@@ -72,7 +72,11 @@ std::vector<std::string> SeedPacks() {
 }
 
 std::string ResignedPack(std::mt19937& random) {
-    std::vector<RawEntry> entries = random() % 2 == 0 ? DeflatedEntries() : OemEntries();
+    return ResignedPack(random() % 2 == 0 ? DeflatedEntries() : OemEntries(), random);
+}
+
+std::string ResignedPack(std::vector<RawEntry> entries, std::mt19937& random,
+                         std::string_view comment) {
     for (RawEntry& entry : entries) {
         if (entry.method != 8) {
             continue;
@@ -87,7 +91,7 @@ std::string ResignedPack(std::mt19937& random) {
             entry.size = static_cast<std::uint32_t>(content.size());
         }
     }
-    return BuildZip(entries).bytes;
+    return BuildZip(entries, comment).bytes;
 }
 
 std::string MutatePack(const std::string& pack, std::mt19937& random) {

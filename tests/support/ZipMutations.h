@@ -2,7 +2,10 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "tests/support/ZipTesting.h"
 
 // Well-formed packs of several kinds (ours, deflated with data descriptors,
 // OEM names with and without a Unicode Path field, a comment), to be damaged
@@ -19,6 +22,9 @@ std::string MutatePack(const std::string& pack, std::mt19937& random);
 // does), so that the damage reaches the decompressor and not just the CRC
 // check.
 std::string ResignedPack(std::mt19937& random);
+// The same for a pack of the caller's entries (and comment).
+std::string ResignedPack(std::vector<RawEntry> entries, std::mt19937& random,
+                         std::string_view comment = {});
 
 // How many random cases a property test runs: TONVARO_PROPERTY_CASES, or
 // the given default.
