@@ -459,6 +459,41 @@ Check "beside the program the two sets and the program, nothing else of the pack
     "$(ls "$apps" | LC_ALL=C sort | tr '\n' ' ')"
 Check "the set's folder holds its one sound" "a.wav " "$(ls "$apps/Prezent" 2>/dev/null | tr '\n' ' ')"
 
+echo "== the installed set packed again from the list's menu, into the file the save dialog is given"
+# The menu by the keyboard: its last item is "Spakuj zestaw...". The name
+# typed into the save dialog holds a space; ASCII only, as xdotool types it.
+mkdir -p "$work/paczki"
+packed="$work/paczki/Prezent dla Oli.zip"
+Point row-point 0
+xdotool mousemove "$x" "$y" click 1
+Step focus 1001
+xdotool key shift+F10
+Step menu-shown
+xdotool key Up Return
+Step menu-gone
+Step file-dialog
+for _ in 1 2 3; do
+    xdotool key ctrl+a BackSpace
+    xdotool type --delay 50 "$(WinePath "$packed")"
+    Driver file-name
+    [[ "$(tail -n 1 <<<"$step_output")" == "name: $(WinePath "$packed")" ]] && break
+    echo "(typed again)"
+done
+xdotool key Return
+# shellcheck disable=SC1111  # the program's own Polish quotation marks
+Step expect-box "Tonvaro" "Zestaw „Prezent” spakowano do pliku:" "$(WinePath "$packed")"
+Step press-ok
+Check "unzip tests the pack whole" 0 "$(unzip -tq "$packed" >/dev/null 2>&1; echo $?)"
+Check "unzip lists the descriptor and the one sound, with their sizes" \
+    "$(stat -c %s "$apps/Prezent.xml") Prezent.xml;$(stat -c %s "$gong") Prezent/a.wav;" \
+    "$(unzip -Z1 "$packed" >/dev/null 2>&1 && unzip -l "$packed" | awk 'NR > 3 && $4 != "" && $1 ~ /^[0-9]+$/ {printf "%s %s;", $1, $4}')"
+if unzip -p "$packed" Prezent/a.wav | cmp -s - "$gong" &&
+    unzip -p "$packed" Prezent.xml | cmp -s - "$apps/Prezent.xml"; then
+    Pass "the pack holds the set's descriptor and sound, bytes unchanged"
+else
+    Fail "the pack's descriptor or sound differs from the set's"
+fi
+
 if Driver close; then
     for _ in $(seq 300); do
         ProgramRunning || break
