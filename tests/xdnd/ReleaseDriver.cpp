@@ -46,6 +46,8 @@
 //                                 main window, with "Anuluj" focused
 //   progress-gone                 no progress window is left
 //   close                         posts "Zamknij": the program ends at once, exit code 0
+//   close-asks                    posts "Zamknij": a question with "Tak" and "Nie" is
+//                                 shown instead, and the program goes on running
 //
 // Every check prints "ok: ..." or "FAILED: ..."; the exit status is 1 when one
 // failed, 2 for a step it does not know. Every wait has a limit.
@@ -806,6 +808,32 @@ void Close() {
     CloseHandle(process);
 }
 
+// Posts "Zamknij" to a window holding unsaved work: a question comes, and
+// the program goes on running while it is asked.
+void CloseAsks() {
+    Program program;
+    if (!program.FindOrFail()) {
+        return;
+    }
+    PostMessageW(program.Main(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    HWND box = nullptr;
+    const bool asked = WaitFor(kWaitMs, [&] {
+        box = program.Box();
+        return box != nullptr;
+    });
+    if (Check(asked, "a box shown")) {
+        Check(GetDlgItem(box, IDYES) != nullptr && GetDlgItem(box, IDNO) != nullptr,
+              "the box asks, with \"Tak\" and \"Nie\": \"" +
+                  Shown(TextOf(GetDlgItem(box, 0xFFFF))) + "\"");
+        const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, program.Process());
+        Check(process != nullptr && WaitForSingleObject(process, 0) == WAIT_TIMEOUT,
+              "program still running");
+        if (process != nullptr) {
+            CloseHandle(process);
+        }
+    }
+}
+
 // Runs the step named in arguments[1]; false when there is no such step or
 // its arguments are missing.
 bool Run(int count, wchar_t** arguments) {
@@ -868,6 +896,8 @@ bool Run(int count, wchar_t** arguments) {
         ProgressGone();
     } else if (step == L"close") {
         Close();
+    } else if (step == L"close-asks") {
+        CloseAsks();
     } else {
         return false;
     }
@@ -883,7 +913,8 @@ int wmain(int argc, wchar_t** argv) {
                      "row-point, field-point, selected, expect-box, expect-box-starting, press-ok, "
                      "box-focus, file-dialog, box-gone, no-box, "
                      "menu-shown, menu-at-row, menu-gone, set-text, command, post-foreign-drop, "
-                     "alive, responsive, progress-shown, progress-gone, file-name, close\n");
+                     "alive, responsive, progress-shown, progress-gone, file-name, close, "
+                     "close-asks\n");
         return 2;
     }
     return g_failures == 0 ? 0 : 1;

@@ -134,15 +134,8 @@ Driver no-box 2000
 Driver alive
 Check "nothing of the stopped set beside the program" "$before" \
     "$(ls "$apps" | LC_ALL=C sort | tr '\n' ' ')"
-# The work is kept, not saved: closing asks (the driver counts a question as
-# its failure; here it is the answer wanted).
-Driver close
-if grep -q 'ended without a question; asked' <<<"$step_output"; then
-    failures=$((failures - 1))
-    Pass "closing asks: the stopped work is still unsaved"
-else
-    Fail "the program closed without asking: the stopped work counted as saved"
-fi
+# The work is kept, not saved: closing asks.
+Driver close-asks
 
 Summary
 ((failures == 0))
