@@ -60,6 +60,14 @@ public:
     virtual void End() = 0;
 };
 
+// Work that may run on a thread beside the caller's (see RunBeside). It may
+// use the system's file operations, and nothing else of the caller's.
+class SideTask {
+public:
+    virtual ~SideTask() = default;
+    virtual void Run() = 0;
+};
+
 // What set generation needs from the operating system. Paths use the
 // backslash as separator.
 class SystemOperations {
@@ -93,6 +101,14 @@ public:
         }
     }
     bool Watched() const { return m_work != nullptr; }
+
+    // Runs the task on a thread beside the caller's where the system has
+    // one, tasks in the order given; else at once. A task given must live,
+    // untouched by the caller, until WaitBeside has returned.
+    virtual void RunBeside(SideTask& task) { task.Run(); }
+    // Returns once every task given to RunBeside has run (answering the
+    // window's messages meanwhile, while work is watched).
+    virtual void WaitBeside() {}
 
     // Takes the lock that lets one window at a time (of any process) save or
     // recover sets in a program folder; false, taking nothing, while another

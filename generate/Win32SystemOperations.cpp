@@ -6,6 +6,7 @@
 #include <string>
 
 #include "generate/ReadGrowing.h"
+#include "generate/Win32SideThread.h"
 #include "win/SystemLibrary.h"
 
 namespace {
@@ -21,10 +22,12 @@ HANDLE AsHandle(SystemOperations::FileHandle file) {
 // The attributes of an open file or folder: the basic information where the
 // system has it (from Vista on; under Wine it is also a hundred times
 // faster), else the older query that Windows XP has.
+// Looked up once as the program starts, before any thread of ours.
+using InformationEx = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
+const auto informationEx = reinterpret_cast<InformationEx>(reinterpret_cast<void (*)()>(
+    GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFileInformationByHandleEx")));
+
 DWORD HandleAttributes(HANDLE file) {
-    using InformationEx = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
-    static const auto informationEx = reinterpret_cast<InformationEx>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFileInformationByHandleEx")));
     if (informationEx != nullptr) {
         FILE_BASIC_INFO basic = {};
         return informationEx(file, FileBasicInfo, &basic, sizeof(basic)) ? basic.FileAttributes
@@ -99,8 +102,33 @@ bool ReadOpenFile(HANDLE file, std::uint64_t offset, std::size_t count, std::str
 
 }  // namespace
 
+Win32SystemOperations::Win32SystemOperations() = default;
+
 Win32SystemOperations::~Win32SystemOperations() {
+    m_side.reset();
     UnlockSaving();
+}
+
+void Win32SystemOperations::RunBeside(SideTask& task) {
+    if (!m_side) {
+        m_side = std::make_unique<Win32SideThread>();
+    }
+    if (!m_side->Start(task)) {
+        task.Run();
+    }
+}
+
+void Win32SystemOperations::WaitBeside() {
+    if (!m_side) {
+        return;
+    }
+    if (!Watched()) {
+        m_side->WaitIdle(INFINITE);
+        return;
+    }
+    while (!m_side->WaitIdle(20)) {
+        WorkDone(0);
+    }
 }
 
 bool Win32SystemOperations::LockSaving(const std::u16string& programDirectory) {
@@ -313,7 +341,9 @@ DWORD CALLBACK ReportCopy(LARGE_INTEGER, LARGE_INTEGER transferred, LARGE_INTEGE
 // on answering its messages (through the watcher) until it is done. The
 // flush is never stopped halfway; a stop asked meanwhile is seen after it.
 bool Win32SystemOperations::FlushAnswering(void* file) {
-    if (!Watched()) {
+    // Only the window's thread answers its messages: a flush beside it just
+    // waits.
+    if ((m_side && m_side->IsCurrent()) || !Watched()) {
         return FlushFileBuffers(file) != FALSE;
     }
     FlushJob flush{file, FALSE};

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <memory>
+
 #include "generate/Operations.h"
+
+class Win32SideThread;
 
 // The operating-system side of set generation, on the Win32 API.
 class Win32SystemOperations : public SystemOperations {
 public:
+    Win32SystemOperations();
     ~Win32SystemOperations() override;
+    void RunBeside(SideTask& task) override;
+    void WaitBeside() override;
     bool LockSaving(const std::u16string& programDirectory) override;
     void UnlockSaving() override;
     std::u16string ProgramPath() override;
@@ -40,6 +47,7 @@ public:
     void CloseInputFile(FileHandle file) override;
 
 private:
-    bool FlushAnswering(void* file);  // a HANDLE
-    void* m_savingLock = nullptr;     // a mutex held while set, or null
+    bool FlushAnswering(void* file);          // a HANDLE
+    void* m_savingLock = nullptr;             // a mutex held while set, or null
+    std::unique_ptr<Win32SideThread> m_side;  // made when first needed
 };
