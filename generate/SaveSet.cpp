@@ -1,6 +1,8 @@
 #include "generate/SaveSet.h"
 
+#include <list>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "catalogue/Catalogue.h"
@@ -95,28 +97,64 @@ bool CopyIntoSet(SoundSource& sounds, SoundFileNames& fileNames, const std::u16s
 
 enum class StagedCopy { Sound, NotSound, Failed };
 
-// Copies a sound into the set folder as CopyIntoSet does, then flushes the
-// copy to the disk and checks it. Every copy is on the disk before the
-// journal is written, and what is checked is the copy that goes into the
-// set, as flushed: a source swapped after the first check is caught here.
-StagedCopy StageCopy(SystemOperations& system, SoundSource& sounds, SoundFileNames& fileNames,
-                     const std::u16string& source, const std::u16string& folder,
-                     std::u16string& fileName) {
-    if (!CopyIntoSet(sounds, fileNames, source, folder, fileName)) {
-        return StagedCopy::Failed;
+// Flushes a staged copy to the disk and checks it, beside the copies that
+// follow where the system can. What is checked is the copy that goes into
+// the set, as flushed: a source swapped after the first check is caught.
+class CopyCheck : public SideTask {
+public:
+    CopyCheck(SystemOperations& system, std::u16string path, size_t row)
+        : m_system(system), m_path(std::move(path)), m_row(row) {}
+    void Run() override {
+        switch (FlushAndCheckSoundFile(m_system, m_path).state) {
+            case SoundFileState::Sound:
+                m_result = StagedCopy::Sound;
+                break;
+            case SoundFileState::NotSound:
+                m_result = StagedCopy::NotSound;
+                break;
+            case SoundFileState::Missing:
+            case SoundFileState::Unreadable:
+                // Not flushed, or not read back: not known to be on the disk.
+                m_result = StagedCopy::Failed;
+                break;
+        }
     }
-    switch (FlushAndCheckSoundFile(system, folder + u'\\' + fileName).state) {
-        case SoundFileState::Sound:
-            return StagedCopy::Sound;
-        case SoundFileState::NotSound:
-            return StagedCopy::NotSound;
-        case SoundFileState::Missing:
-        case SoundFileState::Unreadable:
-            break;
+    size_t Row() const { return m_row; }
+    StagedCopy Result() const { return m_result; }
+
+private:
+    SystemOperations& m_system;
+    const std::u16string m_path;
+    const size_t m_row;
+    StagedCopy m_result = StagedCopy::Failed;
+};
+
+// The checks given to the system to run beside; each is waited for before
+// any of them ends, however the staging ends: no check is left running on a
+// copy that a failed run then removes.
+class CopyChecks {
+public:
+    explicit CopyChecks(SystemOperations& system) : m_system(system) {}
+    ~CopyChecks() { m_system.WaitBeside(); }
+    CopyChecks(const CopyChecks&) = delete;
+    CopyChecks& operator=(const CopyChecks&) = delete;
+
+    void Start(std::u16string path, size_t row) {
+        m_checks.emplace_back(m_system, std::move(path), row);
+        m_system.RunBeside(m_checks.back());
     }
-    // Not flushed, or not read back: the copy is not known to be on the disk.
-    return StagedCopy::Failed;
-}
+    // Waits for every check, and gives each row its result.
+    void Finish(std::vector<StagedCopy>& results) {
+        m_system.WaitBeside();
+        for (const CopyCheck& check : m_checks) {
+            results[check.Row()] = check.Result();
+        }
+    }
+
+private:
+    SystemOperations& m_system;
+    std::list<CopyCheck> m_checks;  // never moved while a check may run
+};
 
 std::u16string FailureReport(const std::vector<std::u16string>& failedCopies,
                              const std::u16string& failedDescriptor) {
@@ -153,6 +191,8 @@ StagedSet BuildStagedSet(SystemOperations& system, SoundSource& sounds, const Se
                          const std::vector<std::u16string>& rows) {
     StagedSet staged;
     staged.rowFiles.resize(rows.size());
+    std::vector<StagedCopy> copies(rows.size(), StagedCopy::Sound);
+    CopyChecks checks(system);
     XmlElement root("zykChimes");
     root.SetAttribute("author", ToUtf8(author)).SetAttribute("description", ToUtf8(description));
     SoundFileNames fileNames(system);
@@ -169,21 +209,26 @@ StagedSet BuildStagedSet(SystemOperations& system, SoundSource& sounds, const Se
         SoundFileNames::Placement placement = fileNames.Place(value, FileNameOf(value));
         if (placement.needsCopy) {
             system.WorkOnFile(value);
-        }
-        const StagedCopy copy = placement.needsCopy
-                                    ? StageCopy(system, sounds, fileNames, value,
-                                                paths.stagingFolder, placement.fileName)
-                                    : StagedCopy::Sound;
-        if (copy == StagedCopy::Failed) {
-            staged.failedCopies.push_back(value);
-        } else if (copy == StagedCopy::NotSound) {
-            staged.notSounds.push_back(value);
+            if (CopyIntoSet(sounds, fileNames, value, paths.stagingFolder, placement.fileName)) {
+                checks.Start(paths.stagingFolder + u'\\' + placement.fileName, row);
+            } else {
+                copies[row] = StagedCopy::Failed;
+            }
         }
         staged.rowFiles[row] = placement.fileName;
         item.SetAttribute("file", ToUtf8(paths.name + u'\\' + placement.fileName));
         if (system.WorkStopped()) {
             staged.stopped = true;
             return staged;
+        }
+    }
+    // Every copy is on the disk and checked before the journal is written.
+    checks.Finish(copies);
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (copies[row] == StagedCopy::Failed) {
+            staged.failedCopies.push_back(rows[row]);
+        } else if (copies[row] == StagedCopy::NotSound) {
+            staged.notSounds.push_back(rows[row]);
         }
     }
     system.WorkOnFile(paths.descriptor);
