@@ -2,8 +2,11 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <windows.h>
 
 #include "bench/Stopwatch.h"
 #include "generate/Win32SystemOperations.h"
@@ -13,7 +16,9 @@
 // another (the existence check inside a copy) counts for the outer one.
 // With flushes off, FlushFile and FlushAndReadStart answer as the real ones
 // would for a file that reached the disk, without asking the system to write
-// it: only benchmarks use that, to show what the flushes cost.
+// it: only benchmarks use that, to show what the flushes cost. Only the
+// calls of the thread that made it are timed: flushes and checks that run
+// beside it cost the caller nothing but the wait at their end.
 class TimedSystem : public Win32SystemOperations {
 public:
     enum Part { Copy, Flush, Read, Examine, Write, Folders, Remove, Recycle, kPartCount };
@@ -21,7 +26,7 @@ public:
 private:
     template <typename Call>
     auto Timed(Part part, Call call) {
-        if (m_depth > 0) {
+        if (m_depth > 0 || GetCurrentThreadId() != m_thread) {
             return call();
         }
         ++m_depth;
@@ -35,6 +40,17 @@ private:
 public:
     std::u16string programPath;
     bool flush = true;
+    // With TONVARO_BENCH_AT_ONCE set, the copies' flushes and checks run on
+    // the caller's thread, one after each copy: that shows what running
+    // them beside the copies buys.
+    bool beside = std::getenv("TONVARO_BENCH_AT_ONCE") == nullptr;
+    void RunBeside(SideTask& task) override {
+        if (beside) {
+            Win32SystemOperations::RunBeside(task);
+        } else {
+            task.Run();
+        }
+    }
     std::array<double, kPartCount> spent = {};
 
     static const char* Name(int part) {
@@ -131,6 +147,7 @@ public:
 
 private:
     int m_depth = 0;
+    const DWORD m_thread = GetCurrentThreadId();
 };
 
 // Medians of the parts over rounds, in milliseconds, on one line.
