@@ -44,9 +44,9 @@ public:
     // the caller's thread, one after each copy: that shows what running
     // them beside the copies buys.
     bool beside = std::getenv("TONVARO_BENCH_AT_ONCE") == nullptr;
-    void RunBeside(SideTask& task) override {
+    void RunBeside(SideTask& task, std::uint64_t bytes) override {
         if (beside) {
-            Win32SystemOperations::RunBeside(task);
+            Win32SystemOperations::RunBeside(task, bytes);
         } else {
             task.Run();
         }

@@ -103,9 +103,10 @@ public:
     bool Watched() const { return m_work != nullptr; }
 
     // Runs the task on a thread beside the caller's where the system has
-    // one, tasks in the order given; else at once. A task given must live,
-    // untouched by the caller, until WaitBeside has returned.
-    virtual void RunBeside(SideTask& task) { task.Run(); }
+    // one and handing it over pays for a task on that many bytes, tasks in
+    // the order given; else at once. A task given must live, untouched by
+    // the caller, until WaitBeside has returned.
+    virtual void RunBeside(SideTask& task, std::uint64_t /*bytes*/) { task.Run(); }
     // Returns once every task given to RunBeside has run (answering the
     // window's messages meanwhile, while work is watched).
     virtual void WaitBeside() {}

@@ -139,9 +139,9 @@ public:
     CopyChecks(const CopyChecks&) = delete;
     CopyChecks& operator=(const CopyChecks&) = delete;
 
-    void Start(std::u16string path, size_t row) {
+    void Start(std::u16string path, size_t row, std::uint64_t bytes) {
         m_checks.emplace_back(m_system, std::move(path), row);
-        m_system.RunBeside(m_checks.back());
+        m_system.RunBeside(m_checks.back(), bytes);
     }
     // Waits for every check, and gives each row its result.
     void Finish(std::vector<StagedCopy>& results) {
@@ -210,7 +210,8 @@ StagedSet BuildStagedSet(SystemOperations& system, SoundSource& sounds, const Se
         if (placement.needsCopy) {
             system.WorkOnFile(value);
             if (CopyIntoSet(sounds, fileNames, value, paths.stagingFolder, placement.fileName)) {
-                checks.Start(paths.stagingFolder + u'\\' + placement.fileName, row);
+                checks.Start(paths.stagingFolder + u'\\' + placement.fileName, row,
+                             sounds.Size(value));
             } else {
                 copies[row] = StagedCopy::Failed;
             }

@@ -109,7 +109,16 @@ Win32SystemOperations::~Win32SystemOperations() {
     UnlockSaving();
 }
 
-void Win32SystemOperations::RunBeside(SideTask& task) {
+// Handing a task to the other thread costs about what flushing and checking
+// a small copy does (0.1-0.2 ms under Wine, where waking a thread is a round
+// trip to its server): smaller work runs at once.
+constexpr std::uint64_t kBesideFrom = 1 << 20;
+
+void Win32SystemOperations::RunBeside(SideTask& task, std::uint64_t bytes) {
+    if (bytes < kBesideFrom) {
+        task.Run();
+        return;
+    }
     if (!m_side) {
         m_side = std::make_unique<Win32SideThread>();
     }

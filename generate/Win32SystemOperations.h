@@ -11,7 +11,7 @@ class Win32SystemOperations : public SystemOperations {
 public:
     Win32SystemOperations();
     ~Win32SystemOperations() override;
-    void RunBeside(SideTask& task) override;
+    void RunBeside(SideTask& task, std::uint64_t bytes) override;
     void WaitBeside() override;
     bool LockSaving(const std::u16string& programDirectory) override;
     void UnlockSaving() override;

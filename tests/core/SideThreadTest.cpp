@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr std::uint64_t kLarge = 16 << 20;  // work that is handed to the side
+
 // A task that runs the function given, and remembers on which thread.
 class FunctionTask : public SideTask {
 public:
@@ -60,7 +62,7 @@ TEST(SideThread, RunsEveryTaskInOrderOnOneOtherThread) {
         tasks.emplace_back([&order, index] { order.push_back(index); });
     }
     for (FunctionTask& task : tasks) {
-        system.RunBeside(task);
+        system.RunBeside(task, kLarge);
     }
     system.WaitBeside();
     ASSERT_EQ(order.size(), tasks.size());
@@ -72,13 +74,33 @@ TEST(SideThread, RunsEveryTaskInOrderOnOneOtherThread) {
     EXPECT_NE(tasks[0].thread, GetCurrentThreadId());
 }
 
+// Handing small work over costs more than doing it: a check of a small copy
+// runs at once on the caller's thread, one of a large copy beside it.
+TEST(SideThread, OnlyLargeWorkIsHandedToTheSide) {
+    Win32SystemOperations system;
+    const struct {
+        std::uint64_t bytes;
+        bool beside;
+    } cases[] = {
+        {0, false}, {50 << 10, false}, {(1 << 20) - 1, false}, {1 << 20, true}, {kLarge, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        FunctionTask task;
+        system.RunBeside(task, c.bytes);
+        EXPECT_EQ(task.runs == 1 && task.thread == GetCurrentThreadId(), !c.beside);
+        system.WaitBeside();
+        EXPECT_EQ(task.runs, 1);
+        EXPECT_EQ(task.thread != GetCurrentThreadId(), c.beside);
+    }
+}
+
 // A task given just as the thread goes to sleep must still wake it: a lost
 // wake-up would leave WaitBeside waiting for ever (the test's time limit).
 TEST(SideThread, EveryTaskGivenToASleepingThreadRuns) {
     Win32SystemOperations system;
     FunctionTask task;
     for (int round = 1; round <= 3000; ++round) {
-        system.RunBeside(task);
+        system.RunBeside(task, kLarge);
         if (round % 2 == 0) {
             system.WaitBeside();
             ASSERT_EQ(task.runs, round);
@@ -93,7 +115,7 @@ TEST(SideThread, EndingTheSystemRunsWhatIsLeft) {
     {
         Win32SystemOperations system;
         for (FunctionTask& task : tasks) {
-            system.RunBeside(task);
+            system.RunBeside(task, kLarge);
         }
     }
     for (const FunctionTask& task : tasks) {
@@ -121,7 +143,7 @@ TEST(SideThread, WaitingAnswersTheWindowAndTheSideNeverCallsIt) {
         flushed = system.FlushFile(file);
         released = WaitForSingleObject(answered, 30000) == WAIT_OBJECT_0;
     });
-    system.RunBeside(task);
+    system.RunBeside(task, kLarge);
     system.WaitBeside();
     system.ObserveWork(nullptr);
     CloseHandle(answered);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -295,6 +296,75 @@ TEST_F(TransactionEdgesTest, WhatStandsUnderACopysNameIsWhatIsFlushedAndChecked)
             EXPECT_EQ(Beside(m_apps), before);
         }
     }
+}
+
+// The copies' checks may run beside the copies and end after all of them:
+// each result still belongs to its own row, a failed check still stops the
+// save, and the message is the one checks run at once give.
+TEST_F(TransactionEdgesTest, ChecksThatEndAfterEveryCopyGiveEachRowItsOwnResult) {
+    const std::u16string a = Sound(u"a.wav", TinyWav("a"));
+    const std::u16string b = Sound(u"b.wav", TinyWav("b"));
+    const std::u16string c = Sound(u"c.wav", TinyWav("c"));
+    const std::u16string d = Sound(u"d.wav", TinyWav("d"));
+    const std::u16string e = Sound(u"e.wav", TinyWav("e"));
+    const struct {
+        const char* what;
+        std::vector<std::u16string> failing;  // sources whose copy fails
+        std::vector<std::u16string> swapped;  // copies made no sound once copied
+        std::u16string message;
+    } cases[] = {
+        {"copies that are no sound, in row order",
+         {},
+         {u"c.wav", u"e.wav"},
+         kNotSoundsText + c + u"\n" + e + kNotSavedLine},
+        {"a copy that is no sound among failed copies",
+         {b},
+         {u"e.wav"},
+         kNotSoundsText + e + kNotSavedLine},
+        {"failed copies, in row order",
+         {b, d},
+         {},
+         kCopyFailedText + b + u"\n" + d + kNotSavedLine},
+    };
+    m_window.rows[0] = a;
+    m_window.rows[1] = b;
+    m_window.rows[2] = c;
+    m_window.rows[3] = d;
+    m_window.rows[4] = e;
+    const FolderSnapshot before = Beside(m_apps);
+    for (const auto& test : cases) {
+        for (const bool deferred : {false, true}) {
+            SCOPED_TRACE(std::string(test.what) + (deferred ? ", checks after every copy" : ""));
+            SwappingSystem swapping(m_system);
+            swapping.deferBeside = deferred;
+            swapping.failingCopies = test.failing;
+            swapping.afterCopy = [&](const std::u16string& copy) {
+                for (const std::u16string& name : test.swapped) {
+                    if (copy.ends_with(u"\\" + name)) {
+                        WriteBytesTo(copy, "RIFF");
+                    }
+                }
+            };
+
+            EXPECT_FALSE(Generate(u"Zestaw", swapping));
+
+            EXPECT_EQ(OnlyMessage().text, test.message);
+            EXPECT_EQ(Beside(m_apps), before);
+        }
+    }
+
+    // With nothing wrong, checks that end last save the set as at once.
+    SwappingSystem deferring(m_system);
+    deferring.deferBeside = true;
+    EXPECT_TRUE(Generate(u"Zestaw", deferring));
+    EXPECT_EQ(OnlyMessage().text, kGeneratedText);
+    const SetPaths paths = SetPathsFor(m_apps, u"Zestaw");
+    for (const char16_t* copy : {u"\\a.wav", u"\\e.wav"}) {
+        EXPECT_NE(std::find(deferring.flushed.begin(), deferring.flushed.end(),
+                            paths.stagingFolder + copy),
+                  deferring.flushed.end());
+    }
+    EXPECT_EQ(ReadBytes(m_apps + u"Zestaw\\e.wav"), TinyWav("e"));
 }
 
 TEST_F(TransactionEdgesTest, NamesTooLongForThePathLimitAreRefusedBeforeAnything) {

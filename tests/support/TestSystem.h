@@ -70,6 +70,9 @@ public:
     bool failMoveOver = false;  // moving a file over another fails
     bool failFlush = false;
     bool failRecycle = false;
+    // Work given to run beside waits until the caller waits for it, as on a
+    // side thread slower than every copy.
+    bool deferBeside = false;
     // A crash just before the n-th flush, rename or Recycle Bin call (from
     // 1): from there on nothing reaches the disk, as when the process ends
     // at that moment; with crashForReal it does end there. 0 for none.
@@ -262,12 +265,28 @@ public:
     bool InputFileSize(FileHandle file, std::uint64_t& size) override {
         return m_real.InputFileSize(file, size);
     }
+    void RunBeside(SideTask& task, std::uint64_t bytes) override {
+        if (deferBeside) {
+            m_deferred.push_back(&task);
+        } else {
+            SystemOperations::RunBeside(task, bytes);
+        }
+    }
+    void WaitBeside() override {
+        for (SideTask* task : m_deferred) {
+            task->Run();
+        }
+        m_deferred.clear();
+    }
+
     bool InputFileModified(FileHandle file, DosTime& modified) override {
         return m_real.InputFileModified(file, modified);
     }
     void CloseInputFile(FileHandle file) override { m_real.CloseInputFile(file); }
 
 private:
+    std::vector<SideTask*> m_deferred;  // given to run beside, not run yet
+
     // Counts a step that a crash may come before; false once crashed.
     bool Step() {
         if (crashed) {
