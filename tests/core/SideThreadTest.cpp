@@ -78,19 +78,21 @@ TEST(SideThread, RunsEveryTaskInOrderOnOneOtherThread) {
 // runs at once on the caller's thread, one of a large copy beside it.
 TEST(SideThread, OnlyLargeWorkIsHandedToTheSide) {
     Win32SystemOperations system;
-    const struct {
-        std::uint64_t bytes;
-        bool beside;
-    } cases[] = {
-        {0, false}, {50 << 10, false}, {(1 << 20) - 1, false}, {1 << 20, true}, {kLarge, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.bytes);
+    // Run before the call returns, on the caller's thread.
+    for (const std::uint64_t bytes :
+         {std::uint64_t{0}, std::uint64_t{50 << 10}, std::uint64_t{(1 << 20) - 1}}) {
         FunctionTask task;
-        system.RunBeside(task, c.bytes);
-        EXPECT_EQ(task.runs == 1 && task.thread == GetCurrentThreadId(), !c.beside);
+        system.RunBeside(task, bytes);
+        EXPECT_EQ(task.runs, 1) << bytes;
+        EXPECT_EQ(task.thread, GetCurrentThreadId()) << bytes;
+    }
+    // Run on the other thread, by the time the wait returns.
+    for (const std::uint64_t bytes : {std::uint64_t{1 << 20}, kLarge}) {
+        FunctionTask task;
+        system.RunBeside(task, bytes);
         system.WaitBeside();
-        EXPECT_EQ(task.runs, 1);
-        EXPECT_EQ(task.thread != GetCurrentThreadId(), c.beside);
+        EXPECT_EQ(task.runs, 1) << bytes;
+        EXPECT_NE(task.thread, GetCurrentThreadId()) << bytes;
     }
 }
 
