@@ -37,8 +37,9 @@ bool GenerateSet(WindowOperations& window, SystemOperations& system) {
         }
     }
     std::u16string text = kGenerated;
-    if (!saved.keptAside.empty()) {
-        text += u"\n\n" + KeptAsideReport({saved.keptAside});
+    const std::u16string leftBehind = LeftBehindReport(saved);
+    if (!leftBehind.empty()) {
+        text += u"\n\n" + leftBehind;
     }
     window.ShowMessage(text, u"Tonvaro", MessageIcon::Information);
     return true;

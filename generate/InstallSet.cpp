@@ -309,8 +309,7 @@ InstalledSet InstallSet(WindowOperations& window, SystemOperations& system, cons
     result.descriptor = saved.paths.descriptor;
     std::vector<std::u16string> notes;
     for (const std::u16string& note :
-         {LoadNotes(loaded), SkippedPackFiles(skipped),
-          saved.keptAside.empty() ? std::u16string() : KeptAsideReport({saved.keptAside})}) {
+         {LoadNotes(loaded), SkippedPackFiles(skipped), LeftBehindReport(saved)}) {
         if (!note.empty()) {
             notes.push_back(note);
         }

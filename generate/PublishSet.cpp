@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr char16_t kStagingSuffix[] = u".tonvaro-nowy";
-constexpr char16_t kJournalSuffix[] = u".tonvaro-zapis";
 constexpr char16_t kAsideBefore[] = u" (poprzedni zestaw";
 
 // Windows' path limit: a file's path has at most MAX_PATH - 1 code units, a
@@ -35,15 +33,26 @@ bool RenameInto(SystemOperations& system, const std::u16string& from, const std:
     return true;
 }
 
-// Undoes renames, the last first. False when one of them could not be undone.
+// Undoes renames, the last first. False when one of them could not be
+// undone; the ones before it are then left as they are.
+// Invariant: what stands on disk is always the publication's renames done up
+// to some step, never a mix; recovery tells the step from that alone.
 bool Undo(SystemOperations& system, std::vector<Rename>& done) {
-    bool undone = true;
     while (!done.empty()) {
-        const Rename rename = done.back();
+        if (!system.RenameNoReplace(done.back().to, done.back().from)) {
+            return false;
+        }
         done.pop_back();
-        undone = system.RenameNoReplace(rename.to, rename.from) && undone;
     }
-    return undone;
+    return true;
+}
+
+// Removes the journal once a publication has ended; a journal that stays is
+// named to the user.
+void EndJournal(SystemOperations& system, const SetPaths& paths, PublishResult& result) {
+    if (!system.RemoveFile(paths.journal)) {
+        result.journalKept = paths.journal;
+    }
 }
 
 // The journal says, from its first byte on disk, that the staged set is
@@ -253,7 +262,7 @@ PublishResult PublishNewSet(SystemOperations& system, const SetPaths& paths) {
     // so that the next start finishes the set instead of leaving a folder
     // without its descriptor.
     if (result.restored) {
-        system.RemoveFile(paths.journal);
+        EndJournal(system, paths, result);
     }
     return result;
 }
@@ -275,8 +284,8 @@ PublishResult ReplaceSet(SystemOperations& system, const SetPaths& paths) {
         return result;
     }
     if (!system.MakeFolder(aside)) {
-        system.RemoveFile(paths.journal);
         result.failed = PublishStep::Aside;
+        EndJournal(system, paths, result);
         return result;
     }
     // The order of the renames is what a restart reads: while the staged
@@ -301,8 +310,13 @@ PublishResult ReplaceSet(SystemOperations& system, const SetPaths& paths) {
         // Only with the old set back and the aside folder gone does the
         // journal go; otherwise it stays, with the staging, so that the next
         // start finishes putting the old set back.
-        if (result.restored && system.RemoveFolder(aside)) {
-            system.RemoveFile(paths.journal);
+        if (!result.restored) {
+            return result;
+        }
+        if (system.RemoveFolder(aside)) {
+            EndJournal(system, paths, result);
+        } else {
+            result.keptAside = aside;
         }
         return result;
     }
@@ -313,6 +327,6 @@ PublishResult ReplaceSet(SystemOperations& system, const SetPaths& paths) {
     if (system.KindOf(aside) != PathKind::None) {
         result.keptAside = aside;
     }
-    system.RemoveFile(paths.journal);
+    EndJournal(system, paths, result);
     return result;
 }

@@ -25,6 +25,11 @@ struct SetPaths {
 
 SetPaths SetPathsFor(const std::u16string& programDirectory, const std::u16string& name);
 
+// The names a set is built and replaced under end in these, after the set's
+// folder name ("<name>.xml" + kStagingSuffix for the staged descriptor).
+inline constexpr char16_t kStagingSuffix[] = u".tonvaro-nowy";
+inline constexpr char16_t kJournalSuffix[] = u".tonvaro-zapis";
+
 // The folder that holds a replaced set under its own names while the new set
 // takes its place, and that goes to the Recycle Bin as one item: "<name>
 // (poprzedni zestaw)", then "<name> (poprzedni zestaw 2)" and so on.
@@ -77,9 +82,12 @@ struct PublishResult {
     // journal and the staging stay for the next start to finish or undo.
     bool restored = true;
     // The aside folder when it is still beside the program: after a failure
-    // that could not restore the old set, or after a success when the
-    // Recycle Bin did not take it.
+    // that could not restore the old set or remove the emptied aside folder,
+    // or after a success when the Recycle Bin did not take it.
     std::u16string keptAside;
+    // The journal when it could not be removed although the publication
+    // ended (the next start reads it and finds nothing left to do).
+    std::u16string journalKept;
 };
 
 // Gives the staged set (every file of it flushed to disk) its own names:

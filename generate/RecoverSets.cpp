@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr char16_t kJournalSuffix[] = u".tonvaro-zapis";
-constexpr char16_t kStagingDescriptorSuffix[] = u".xml.tonvaro-nowy";
-constexpr char16_t kStagingSuffix[] = u".tonvaro-nowy";
 constexpr char16_t kFinishedBefore[] = u"Dokończono zapisywanie zestawu „";
 constexpr char16_t kFinishedAfter[] = u"”.";
 constexpr char16_t kRestoredBefore[] = u"Przywrócono poprzedni zestaw „";
@@ -80,8 +77,20 @@ bool MoveBack(SystemOperations& system, const std::u16string& from, PathKind kin
 // A new set whose staging was whole when the journal was written: the
 // renames are finished, each only once the one before it is done.
 void FinishNewSet(SystemOperations& system, const SetPaths& paths, Recovery& recovery) {
-    if (!MoveBack(system, paths.stagingFolder, PathKind::Folder, paths.folder, recovery) ||
-        !MoveBack(system, paths.stagingDescriptor, PathKind::File, paths.descriptor, recovery)) {
+    if (!MoveBack(system, paths.stagingFolder, PathKind::Folder, paths.folder, recovery)) {
+        return;
+    }
+    // A descriptor takes the set's name only beside its folder: without it
+    // (the staging folder was removed by hand) the set would name sounds
+    // that are not there.
+    if (system.KindOf(paths.folder) != PathKind::Folder) {
+        LeaveAlone(recovery, paths.journal);
+        if (system.KindOf(paths.stagingDescriptor) != PathKind::None) {
+            LeaveAlone(recovery, paths.stagingDescriptor);
+        }
+        return;
+    }
+    if (!MoveBack(system, paths.stagingDescriptor, PathKind::File, paths.descriptor, recovery)) {
         return;
     }
     if (system.KindOf(paths.folder) != PathKind::Folder ||
@@ -106,10 +115,17 @@ void RestoreOldSet(SystemOperations& system, const SetPaths& paths, const std::u
         LeaveAlone(recovery, aside);
         return;
     }
-    // The staging folder exists from before the journal until it takes the
-    // set's name: once it is gone, the set's folder is the new one (whether
-    // or not the old set had a folder).
-    if (system.KindOf(paths.stagingFolder) == PathKind::None &&
+    // Invariant: the set's folder is moved only when it is the new one. It
+    // is when the staging folder has taken the set's name, which the
+    // publication does only after the old descriptor went aside: the old
+    // descriptor in the aside folder and none under the set's name. A
+    // staging folder gone without that was removed by someone else, and the
+    // set's folder is still the old set's.
+    const bool newFolderInPlace =
+        system.KindOf(paths.stagingFolder) == PathKind::None && asideKind == PathKind::Folder &&
+        system.KindOf(aside + u'\\' + paths.name + u".xml") == PathKind::File &&
+        system.KindOf(paths.descriptor) == PathKind::None;
+    if (newFolderInPlace &&
         !MoveBack(system, paths.folder, PathKind::Folder, paths.stagingFolder, recovery)) {
         return;
     }
@@ -177,7 +193,9 @@ void FinishReplace(SystemOperations& system, const SetPaths& paths, const std::u
 // journal or staging names; empty otherwise.
 std::u16string SetNameOf(SystemOperations& system, const std::u16string& entry) {
     std::u16string name;
-    for (const std::u16string suffix : {kJournalSuffix, kStagingDescriptorSuffix, kStagingSuffix}) {
+    const std::u16string stagingDescriptorSuffix = u".xml" + std::u16string(kStagingSuffix);
+    for (const std::u16string& suffix : {std::u16string(kJournalSuffix), stagingDescriptorSuffix,
+                                         std::u16string(kStagingSuffix)}) {
         if (EndsWith(entry, suffix)) {
             name = entry.substr(0, entry.size() - suffix.size());
             break;

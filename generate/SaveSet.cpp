@@ -50,6 +50,9 @@ constexpr char16_t kOldSetBusy[] =
     u"Nie udało się przenieść istniejącego zestawu (być może jego plik jest otwarty w innym "
     u"programie):";
 constexpr char16_t kNotSaved[] = u"Zestaw nie został zapisany.";
+constexpr char16_t kNotRemoved[] =
+    u"Nie udało się usunąć tych plików lub folderów pozostałych po zapisywaniu; zostały w "
+    u"folderze programu:";
 constexpr char16_t kNotSounds[] = u"Te pliki nie są dźwiękami MP3 ani WAV:";
 constexpr char16_t kCopyFailed[] = u"Nie udało się skopiować plików:";
 constexpr char16_t kDescriptorFailed[] = u"Nie udało się zapisać pliku opisu zestawu:";
@@ -483,11 +486,31 @@ SavedSet SaveSet(WindowOperations& window, SystemOperations& system, const SetTo
             return result;
         }
         DiscardRun(system, paths);
-        return failed(cause);
+        // The old set is back; what of ours could not be removed is named
+        // (the journal stays with it, for the next start to finish).
+        std::vector<std::u16string> left;
+        for (const std::u16string& path : {published.keptAside, published.journalKept}) {
+            if (!path.empty()) {
+                left.push_back(path);
+            }
+        }
+        return failed(left.empty() ? cause : cause + u"\n\n" + Lines(kNotRemoved, left));
     }
     work.End();
     result.saved = true;
     result.rowFiles = staged.rowFiles;
     result.keptAside = published.keptAside;
+    result.journalKept = published.journalKept;
     return result;
+}
+
+std::u16string LeftBehindReport(const SavedSet& saved) {
+    std::u16string text;
+    if (!saved.keptAside.empty()) {
+        text = KeptAsideReport({saved.keptAside});
+    }
+    if (!saved.journalKept.empty()) {
+        text += (text.empty() ? u"" : u"\n\n") + Lines(kNotRemoved, {saved.journalKept});
+    }
+    return text;
 }

@@ -53,7 +53,13 @@ struct SavedSet {
     std::vector<std::u16string> rowFiles;
     // The old set's aside folder when the Recycle Bin did not take it.
     std::u16string keptAside;
+    // The journal when it could not be removed after the set was saved.
+    std::u16string journalKept;
 };
+
+// What is said after a save of what it left beside the program (the old set
+// kept aside, a journal that could not be removed); empty when nothing.
+std::u16string LeftBehindReport(const SavedSet& saved);
 
 // The name a set is saved under, sanitized from raw; empty, after telling
 // the user why, when it is empty or a device name.
