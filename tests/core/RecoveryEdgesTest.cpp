@@ -20,6 +20,7 @@ class HookedSystem : public FailingSystem {
 public:
     using FailingSystem::FailingSystem;
     std::vector<std::u16string> refuseRemove;
+    std::vector<std::u16string> refuseRemoveFolder;
     int hookAfterCopy = 0;
     std::function<void(const std::u16string&)> hook;
     int copyCount = 0;
@@ -31,6 +32,14 @@ public:
             }
         }
         return FailingSystem::RemoveFile(path);
+    }
+    bool RemoveFolder(const std::u16string& path) override {
+        for (const auto& refused : refuseRemoveFolder) {
+            if (refused == path) {
+                return false;
+            }
+        }
+        return FailingSystem::RemoveFolder(path);
     }
     CopyResult CopySoundFile(const std::u16string& from, const std::u16string& to) override {
         const CopyResult result = FailingSystem::CopySoundFile(from, to);
@@ -192,6 +201,119 @@ TEST_F(RecoveryEdgesTest, ARecoveryEndedBeforeItsJournalWentIsFinishedByTheNextS
 
     EXPECT_EQ(RecoveryReport(recovery),
               u"Przywrócono poprzedni zestaw „Zestaw”, bo zapisywanie nowego zostało przerwane.");
+}
+
+// A publication that fails and whose undo fails too, or that cannot remove
+// what it made: the save says what stays beside the program, the journal
+// stays until the set is whole, and the next start makes it whole.
+TEST_F(RecoveryEdgesTest, APublicationThatFailsTwiceLeavesWhatTheNextStartMakesWhole) {
+    const std::u16string kAside = u"Zestaw (poprzedni zestaw)";
+    const std::u16string kNotRemoved =
+        u"Nie udało się usunąć tych plików lub folderów pozostałych po zapisywaniu; zostały w "
+        u"folderze programu:\n";
+    struct Case {
+        const char* what;
+        bool replace;
+        std::vector<int> failRenames;
+        bool refuseAside;    // the emptied aside folder cannot be removed
+        bool refuseJournal;  // the journal cannot be removed
+        bool saved;
+        std::u16string message;  // after the set's name is put in
+        std::u16string nextStart;
+        bool newSetWins;  // the set after the next start: the new one, or the old one
+    };
+    const std::u16string replaceFailed = u"Nie udało się zastąpić zestawu „Zestaw”. ";
+    const std::vector<Case> cases = {
+        {"a new set whose descriptor and undo fail",
+         false,
+         {2, 3},
+         false,
+         false,
+         false,
+         u"Nie udało się zapisać pliku opisu zestawu:\nAPPSZestaw.xml" +
+             std::u16string(kNotSavedLine),
+         u"Dokończono zapisywanie zestawu „Zestaw”.",
+         true},
+        {"a replace whose last rename and undo fail",
+         true,
+         {4, 5},
+         false,
+         false,
+         false,
+         replaceFailed +
+             u"Poprzedniego zestawu nie udało się przywrócić; jest w folderze programu w "
+             u"folderze:\nAPPS" +
+             kAside + u"\n\nNie udało się zapisać pliku opisu zestawu:\nAPPSZestaw.xml",
+         u"Przywrócono poprzedni zestaw „Zestaw”, bo zapisywanie nowego zostało przerwane.",
+         false},
+        {"a replace undone whose aside folder stays",
+         true,
+         {3},
+         true,
+         false,
+         false,
+         replaceFailed + u"Poprzedni zestaw pozostał bez zmian.\n\n" +
+             u"Program nie mógł utworzyć katalogu docelowego (prawdopodobnie nie ma uprawnień). "
+             u"Spróbuj przenieść aplikację do innego katalogu i uruchom ją ponownie.\n\n" +
+             kNotRemoved + u"APPS" + kAside,
+         u"Przywrócono poprzedni zestaw „Zestaw”, bo zapisywanie nowego zostało przerwane.",
+         false},
+        {"a replace whose journal stays",
+         true,
+         {},
+         false,
+         true,
+         true,
+         std::u16string(kGeneratedText) + u"\n\n" + kNotRemoved + u"APPSZestaw.tonvaro-zapis",
+         u"Dokończono zapisywanie zestawu „Zestaw”.",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        m_apps = temp.Path() + u"\\Apps\\";
+        m_sounds = temp.Path() + u"\\Muzyka\\";
+        WriteBytesTo(m_apps + u"maker.exe", "MZ the program");
+        TestSystem system(m_apps + u"maker.exe");
+        m_window.rows.assign(kEventCount, u"");
+        m_window.rows[0] = Sound(u"a.wav", TinyWav("a"));
+        if (c.replace) {
+            ASSERT_TRUE(Generate(u"Zestaw", system));
+        }
+        const FolderSnapshot oldSet = SnapshotFolder(m_apps);
+        m_window.rows[0] = Sound(u"b.wav", TinyWav("b"));
+        m_window.answer = true;
+        const SetPaths paths = SetPathsFor(m_apps, u"Zestaw");
+        HookedSystem failing(system);
+        failing.failRenames = c.failRenames;
+        if (c.refuseAside) {
+            failing.refuseRemoveFolder = {m_apps + kAside};
+        }
+        if (c.refuseJournal) {
+            failing.refuseRemove = {paths.journal};
+        }
+
+        EXPECT_EQ(Generate(u"Zestaw", failing), c.saved);
+        std::u16string message = c.message;
+        for (size_t at = message.find(u"APPS"); at != std::u16string::npos;
+             at = message.find(u"APPS")) {
+            message.replace(at, 4, m_apps);
+        }
+        EXPECT_EQ(OnlyMessage().text, message);
+        EXPECT_TRUE(Exists(paths.journal));
+
+        const Recovery recovery = RecoverSets(system, m_apps);
+
+        EXPECT_EQ(RecoveryReport(recovery), c.nextStart);
+        EXPECT_TRUE(recovery.leftAlone.empty());
+        EXPECT_FALSE(Exists(paths.journal));
+        const FolderSnapshot after = SnapshotWithout(SnapshotFolder(m_apps), {u"Kosz"});
+        if (c.newSetWins) {
+            EXPECT_EQ(SnapshotPart(after, u"Zestaw"), (FolderSnapshot{{u"b.wav", TinyWav("b")}}));
+        } else {
+            EXPECT_EQ(after, SnapshotWithout(oldSet, {u"Kosz"}));
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -63,7 +65,8 @@ public:
     bool failCreate = false;  // the descriptor cannot be created
     bool failWrites = false;  // every write stores half its bytes
     bool failClose = false;
-    int failRenameAt = 0;  // the n-th rename (from 1) fails; 0 for none
+    int failRenameAt = 0;          // the n-th rename (from 1) fails; 0 for none
+    std::vector<int> failRenames;  // more renames that fail, by number (from 1)
     // The n-th write at an offset (from 1) stores half its bytes and fails;
     // 0 for none.
     int failWriteAt = 0;
@@ -102,6 +105,7 @@ public:
         failCopyAt = 0;
         failMakeFolder = failCreate = failWrites = failClose = failRecycle = false;
         failRenameAt = failWriteAt = writesAt = 0;
+        failRenames.clear();
         failMoveOver = failFlush = false;
         crashAtStep = steps = 0;
         crashForReal = crashed = false;
@@ -140,7 +144,8 @@ public:
         }
         touched.push_back(from);
         touched.push_back(to);
-        if (!Step() || ++renames == failRenameAt) {
+        if (!Step() || ++renames == failRenameAt ||
+            std::find(failRenames.begin(), failRenames.end(), renames) != failRenames.end()) {
             return false;
         }
         return m_real.RenameNoReplace(from, to);
