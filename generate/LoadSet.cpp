@@ -155,6 +155,7 @@ LoadResult LoadSetFromBytes(const std::u16string& path, const std::string& bytes
     set.author = Attribute(root, "author");
     set.description = Attribute(root, "description");
     set.rows.assign(kEventCount, u"");
+    set.writtenFiles.assign(kEventCount, u"");
 
     // Relative sound paths are relative to the descriptor's folder, which is
     // how the plug-in reads them: descriptors live beside the program.
@@ -177,6 +178,7 @@ LoadResult LoadSetFromBytes(const std::u16string& path, const std::string& bytes
             continue;
         }
         const std::u16string written = WithBackslashes(value);
+        set.writtenFiles[static_cast<size_t>(index)] = written;
         if (!MayNameASound(written)) {
             set.skippedValues.push_back(EventLabel(static_cast<unsigned>(index)) + u": " +
                                         ShownText(value));

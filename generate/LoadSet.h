@@ -14,6 +14,9 @@ struct LoadedSet {
     std::u16string author;
     std::u16string description;
     std::vector<std::u16string> rows;  // one per event; empty where none is named
+    // One per event: a value that names a file, as the descriptor writes it
+    // (with backslashes), whatever became of it; empty for the rest.
+    std::vector<std::u16string> writtenFiles;
     std::vector<std::u16string> missingFiles;
     std::vector<std::u16string> unreadableFiles;
     std::vector<std::u16string> notSounds;  // files whose content is no MP3 or WAV

@@ -10,7 +10,9 @@
 #include "generate/GenerateSet.h"
 #include "generate/LoadSet.h"
 #include "generate/Paths.h"
+#include "generate/RecoverSets.h"
 #include "generate/SanitizeSetName.h"
+#include "generate/ShownText.h"
 #include "generate/SoundCheck.h"
 #include "zip/ZipWriter.h"
 
@@ -23,6 +25,10 @@ constexpr char16_t kSaveFirst[] =
 constexpr char16_t kPackFailed[] = u"Nie udało się spakować zestawu do pliku:\n";
 constexpr char16_t kPackedBefore[] = u"Zestaw „";
 constexpr char16_t kPackedAfter[] = u"” spakowano do pliku:\n";
+constexpr char16_t kOutsideTheSet[] =
+    u"Tego zestawu nie można spakować: jego opis wskazuje dźwięki spoza folderu zestawu, "
+    u"których paczka nie zawierałaby. Zapisz zestaw przyciskiem „Generuj”, który skopiuje "
+    u"wszystkie dźwięki do jego folderu, i spakuj go ponownie. Dźwięki spoza folderu:";
 constexpr char16_t kTemporarySuffix[] = u".tonvaro-paczka";
 constexpr int kMaxTemporaryNumber = 100;
 
@@ -108,6 +114,25 @@ std::vector<PackedFile> SoundsToPack(SystemOperations& system, const SetPaths& p
     problems = SoundFileProblems(inside(set.notSounds), inside(set.missingFiles),
                                  inside(set.unreadableFiles));
     return files;
+}
+
+// The values of the descriptor that name a file other than by a path
+// relative to the descriptor into the set's own folder: an absolute path, or
+// one leading elsewhere. A pack of such a set would carry this machine's
+// paths and lack those sounds, and an install of it would fail.
+std::vector<std::u16string> ValuesOutsideTheSet(SystemOperations& system, const SetPaths& paths,
+                                                const LoadedSet& set) {
+    std::vector<std::u16string> outside;
+    std::u16string fileName;
+    for (const std::u16string& written : set.writtenFiles) {
+        if (!written.empty() &&
+            (IsAbsolutePath(written) || IsNetworkOrDevicePath(written) ||
+             !IsFileInside(system, paths.folder, ResolvePath(paths.programDirectory, written),
+                           fileName))) {
+            outside.push_back(ShownText(written));
+        }
+    }
+    return outside;
 }
 
 // Reads a whole file of at most limit bytes through its handle.
@@ -232,6 +257,11 @@ bool PackSet(WindowOperations& window, SystemOperations& system, const OemCodePa
         });
     if (!loaded.loaded) {
         return failed();
+    }
+    const std::vector<std::u16string> outside = ValuesOutsideTheSet(system, paths, loaded.set);
+    if (!outside.empty()) {
+        window.ShowMessage(Lines(kOutsideTheSet, outside), kErrorCaption, MessageIcon::Error);
+        return false;
     }
     std::u16string problems;
     const std::vector<PackedFile> sounds = SoundsToPack(system, paths, loaded.set, problems);

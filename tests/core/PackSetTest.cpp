@@ -7,6 +7,8 @@
 #include <functional>
 #include <set>
 
+#include "generate/InstallSet.h"
+#include "generate/LoadSet.h"
 #include "generate/PackSet.h"
 #include "generate/Paths.h"
 #ifdef _WIN32
@@ -163,18 +165,63 @@ TEST_F(PackSetTest, ReplacesAnExistingFileAndStepsOverATakenTemporaryName) {
     EXPECT_EQ(SnapshotFolder(m_packs).size(), 2u);
 }
 
-TEST_F(PackSetTest, LeavesOutSoundsOutsideTheSetFolder) {
-    // A descriptor of the set whose one value points out of its folder.
-    std::string descriptor = ReadBytes(m_descriptor);
+// A descriptor that names a sound other than by a path into the set's own
+// folder (another tool's set, a hand edit) is refused with the values named:
+// its pack would carry this machine's paths and lack those sounds. Saved
+// again with "Generuj", which copies every sound into the folder, the set
+// packs, and the pack installs as the set.
+TEST_F(PackSetTest, RefusesASetNamingSoundsOutsideItsFolderUntilSavedAgain) {
+    const std::string original = ReadBytes(m_descriptor);
     const std::string inside = ToUtf8(std::u16string(kName) + u"\\b.mp3");
-    const size_t at = descriptor.find(inside);
-    ASSERT_NE(at, std::string::npos);
-    descriptor.replace(at, inside.size(), "..\\Muzyka\\b.mp3");
-    WriteBytesTo(m_descriptor, descriptor);
+    const struct {
+        const char* what;
+        std::u16string value;
+    } cases[] = {
+        {"a relative path out of the folder", u"..\\Muzyka\\b.mp3"},
+        {"another folder beside the program", u"Inny\\b.mp3"},
+        {"an absolute path into the set's folder", m_folder + u"b.mp3"},
+        {"a path rooted at the drive", u"\\Muzyka\\b.mp3"},
+        {"an absolute path elsewhere", m_sounds + u"b.mp3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string descriptor = original;
+        const size_t at = descriptor.find(inside);
+        ASSERT_NE(at, std::string::npos);
+        descriptor.replace(at, inside.size(), ToUtf8(c.value));
+        WriteBytesTo(m_descriptor, descriptor);
 
+        EXPECT_FALSE(Pack());
+
+        EXPECT_EQ(OnlyMessage().text,
+                  u"Tego zestawu nie można spakować: jego opis wskazuje dźwięki spoza folderu "
+                  u"zestawu, których paczka nie zawierałaby. Zapisz zestaw przyciskiem „Generuj”, "
+                  u"który skopiuje wszystkie dźwięki do jego folderu, i spakuj go ponownie. "
+                  u"Dźwięki spoza folderu:\n" +
+                      c.value);
+        EXPECT_FALSE(Exists(m_target));
+        EXPECT_TRUE(SnapshotFolder(m_packs).empty());
+    }
+
+    // The last one, whose sounds all exist, opened in the window and saved
+    // again under its name.
+    const LoadResult loaded = LoadSet(m_descriptor, m_system);
+    ASSERT_TRUE(loaded.loaded);
+    m_window.rows = loaded.set.rows;
+    m_window.answer = true;
+    ASSERT_TRUE(Generate(kName));
     ASSERT_TRUE(Pack());
 
-    EXPECT_EQ(PackedFiles(), SetAsPacked({u"Żółw dzwonek.wav", u"duży.wav"}));
+    TempFolder friendFolder;
+    const std::u16string friendApps = friendFolder.Path() + u"\\Apps\\";
+    WriteBytesTo(friendApps + u"maker.exe", "MZ the program");
+    TestSystem friendSystem(friendApps + u"maker.exe");
+    RecordingWindow friendWindow;
+    const InstalledSet installed = InstallSet(friendWindow, friendSystem, m_oem, m_target);
+    ASSERT_TRUE(installed.installed)
+        << ToUtf8(friendWindow.messages.empty() ? u"" : friendWindow.messages[0].text);
+    EXPECT_EQ(ReadBytes(friendApps + kName + u".xml"), ReadBytes(m_descriptor));
+    EXPECT_EQ(SnapshotFolder(friendApps + kName), SnapshotFolder(m_folder));
 }
 
 // What happens without a saved set: the user is told to save it first and
