@@ -544,6 +544,12 @@ void MainDialog::LoadSetFrom(const std::u16string& path) {
 }
 
 void MainDialog::InstallSetFrom(const std::u16string& pack) {
+    // A sound being played may be held open inside the set that the install
+    // is about to replace.
+    if (m_preview) {
+        m_preview->Stop();
+    }
+    m_previewRow = -1;
     DialogWindowOperations window(m_hWnd, m_list, m_open);
     const Win32OemCodePage oem;
     InstalledSet installed;

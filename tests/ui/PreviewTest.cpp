@@ -230,6 +230,20 @@ TEST_F(Preview, GenerateStopsThePreviewBeforeTheSetIsSaved) {
     EXPECT_TRUE(m_sound.calls.empty());
 }
 
+TEST_F(Preview, InstallingAPackStopsThePreviewBeforeAnythingIsPublished) {
+    // As before "Generuj": the sound played may lie in the set that the
+    // install replaces. The pack here is refused, so nothing after the
+    // install's start can have stopped it.
+    SetCell(0, m_mp3);
+    Choose(0, L'o');
+    m_sound.calls.clear();
+    const std::u16string pack = m_temp.Path() + u"\\obca paczka.zip";
+    WriteBytesTo(pack, "not a pack");
+    m_responder.PlanMessageBoxAnswer(IDYES);  // the question about unsaved work
+    DropOnRow(1, {pack});
+    EXPECT_EQ(m_sound.calls, std::vector<std::string>{kMciClose});
+}
+
 TEST_F(Preview, ClosingTheWindowStopsThePreview) {
     SetCell(0, m_mp3);
     Choose(0, L'o');
