@@ -283,4 +283,60 @@ TEST_F(ReplaceSetTest, GeneratingRightAfterLoadingGivesTheSameSetByteForByte) {
     EXPECT_EQ(ReadBytes(m_apps + u"Zestaw.xml"), descriptor);
 }
 
+// What stands under the set's names is examined again after the question:
+// changed while it was open, it is left as it is, and nothing of the run
+// stays beside the program.
+TEST_F(ReplaceSetTest, ASetChangedWhileTheQuestionIsOpenIsLeftAsItIs) {
+    const struct {
+        const char* what;
+        std::function<void(const std::u16string& apps)> change;
+        std::u16string cause;
+    } cases[] = {
+        {"the descriptor replaced by a file of the user's",
+         [](const std::u16string& apps) { WriteBytesTo(apps + u"Zestaw.xml", "moje notatki"); },
+         u"W folderze programu jest już plik lub folder „Zestaw”, który nie jest zestawem "
+         u"dźwięków. Podaj inną nazwę."},
+        {"the set removed",
+         [](const std::u16string& apps) {
+             std::filesystem::remove_all(NativePath(apps + u"Zestaw"));
+             std::filesystem::remove(NativePath(apps + u"Zestaw.xml"));
+         },
+         u"W folderze programu jest już plik lub folder „Zestaw”, który nie jest zestawem "
+         u"dźwięków. Podaj inną nazwę."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(NativePath(m_apps + u"Zestaw"));
+        std::filesystem::remove(NativePath(m_apps + u"Zestaw.xml"));
+        m_window.rows.assign(kEventCount, u"");
+        m_window.rows[0] = Sound(u"a.wav", TinyWav("a"));
+        m_window.answer = true;
+        m_window.whileAsking = nullptr;
+        ASSERT_TRUE(Generate(u"Zestaw")) << ToUtf8(OnlyMessage().text);
+        m_window.rows[0] = Sound(u"b.wav", TinyWav("b"));
+        m_window.whileAsking = [&] { c.change(m_apps); };
+
+        EXPECT_FALSE(Generate(u"Zestaw"));
+
+        EXPECT_EQ(m_window.questions.size(), 1u);
+        EXPECT_EQ(OnlyMessage().text,
+                  u"Nie udało się zastąpić zestawu „Zestaw”. Poprzedni "
+                  u"zestaw pozostał bez zmian.\n\n" +
+                      c.cause);
+        // Only what the change left: no staging, no journal, no aside folder.
+        const FolderSnapshot after = SnapshotWithout(SnapshotFolder(m_apps), {u"Kosz"});
+        for (const auto& [path, bytes] : after) {
+            EXPECT_EQ(path.find(u"tonvaro"), std::u16string::npos) << ToUtf8(path);
+            EXPECT_EQ(path.find(u"poprzedni"), std::u16string::npos) << ToUtf8(path);
+        }
+        if (std::string(c.what) == "the set removed") {
+            EXPECT_FALSE(Exists(m_apps + u"Zestaw"));
+            EXPECT_FALSE(Exists(m_apps + u"Zestaw.xml"));
+        } else {
+            EXPECT_EQ(ReadBytes(m_apps + u"Zestaw.xml"), "moje notatki");
+            EXPECT_EQ(ReadBytes(m_apps + u"Zestaw\\a.wav"), TinyWav("a"));
+        }
+    }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -39,6 +41,10 @@ public:
     }
     bool AskYesNo(const std::u16string& text, const std::u16string& caption) override {
         questions.push_back({text, caption, MessageIcon::Error});
+        if (whileAsking) {
+            whileAsking();  // what another program does while the question is open
+        }
         return answer;
     }
+    std::function<void()> whileAsking;
 };
