@@ -221,7 +221,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {StoredEntry(".xml", Descriptor("S")), StoredEntry("S/a.wav", kWav),
                      StoredEntry("S/b.mp3", kMp3)},
                     u"Z nazwy pliku opisu zestawu nie powstaje nazwa zestawu:\n.xml"},
-        RefusedPack{"empty_pack", {}, u"paczka.zip\n\nW paczce nie ma pliku opisu"}),
+        RefusedPack{"empty_pack", {}, u"paczka.zip\n\nW paczce nie ma pliku opisu"},
+        // A descriptor that a load would accept but for its size: never
+        // inflated into memory.
+        RefusedPack{"descriptor_over_the_size_limit",
+                    {DeflatedEntry("S.xml", Descriptor("S") + std::string(1024 * 1024, ' ')),
+                     StoredEntry("S/a.wav", kWav), StoredEntry("S/b.mp3", kMp3)},
+                    u"paczka.zip\\S.xml\nplik jest większy niż 1 MB"}),
     [](const testing::TestParamInfo<RefusedPack>& info) { return info.param.what; });
 
 TEST_F(InstallSetTest, AFileThatIsNoZipIsRefusedWithItsPath) {
