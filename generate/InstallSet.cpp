@@ -24,6 +24,11 @@ constexpr char16_t kNoDescriptor[] =
     u"W paczce nie ma pliku opisu zestawu dźwięków (pliku .xml na jej początku lub w jednym "
     u"jej folderze).";
 constexpr char16_t kManyDescriptors[] = u"W paczce jest więcej niż jeden plik opisu zestawu:";
+constexpr char16_t kTooManyCandidates[] =
+    u"Paczka zawiera zbyt wiele plików .xml, by mogła być jednym zestawem dźwięków.";
+// A set has one descriptor; a pack may hold a few other XML files beside it.
+// More than this are never read: each may inflate to 1 MB.
+constexpr std::size_t kMaxDescriptorCandidates = 8;
 constexpr char16_t kNotInPack[] = u"Tych plików dźwiękowych nie ma w paczce:";
 constexpr char16_t kNoName[] = u"Z nazwy pliku opisu zestawu nie powstaje nazwa zestawu:";
 constexpr char16_t kSkippedFiles[] = u"Pominięto pliki z paczki, które nie należą do zestawu:";
@@ -151,12 +156,35 @@ PackDescriptor FindDescriptor(ZipSource& pack, const std::vector<ZipEntry>& entr
         const auto found = files.find(FoldNameCase(path));
         return found == files.end() ? SoundFileState::Missing : SoundFileState::Sound;
     };
+    // A descriptor lies at the pack's top, or in its one top folder when
+    // everything in the pack lies in that folder.
+    std::u16string topFolder;
+    bool oneTopFolder = !entries.empty();
+    for (const ZipEntry& entry : entries) {
+        const std::u16string top = entry.name.substr(0, entry.name.find(u'/'));
+        const bool fileAtTop = !entry.folder && top.size() == entry.name.size();
+        if (fileAtTop || (!topFolder.empty() && top != topFolder)) {
+            oneTopFolder = false;
+            break;
+        }
+        topFolder = top;
+    }
+    std::vector<const ZipEntry*> candidates;
+    for (const ZipEntry& entry : entries) {
+        const std::size_t depth = Depth(entry.name);
+        if (!entry.folder && IsDescriptorFileName(entry.name) &&
+            (depth == 0 || (depth == 1 && oneTopFolder))) {
+            candidates.push_back(&entry);
+        }
+    }
+    if (candidates.size() > kMaxDescriptorCandidates) {
+        reason = kTooManyCandidates;
+        return {};
+    }
     std::vector<PackDescriptor> accepted;
     std::vector<std::u16string> refusals;
-    for (const ZipEntry& entry : entries) {
-        if (entry.folder || Depth(entry.name) > 1 || !IsDescriptorFileName(entry.name)) {
-            continue;
-        }
+    for (const ZipEntry* candidate : candidates) {
+        const ZipEntry& entry = *candidate;
         const std::u16string path = PathInPack(packPath, entry.name);
         if (entry.size > kMaxDescriptorBytes) {
             refusals.push_back(path + u'\n' + u"plik jest większy niż 1 MB");

@@ -165,10 +165,58 @@ bool Win32SystemOperations::LockSaving(const std::u16string& programDirectory) {
         return false;
     }
     m_savingLock = mutex;
+    if (!LockSavingFile(programDirectory)) {
+        UnlockSaving();
+        return false;
+    }
+    return true;
+}
+
+// The mutex is seen only by this session of this machine; a file in the
+// folder itself is seen by every session and by every machine that uses the
+// folder (a network share, a stick moved around). It is kept open without
+// sharing and removed when closed, also when the process ends.
+// Invariant: only a plain empty file of ours is ever opened under its name,
+// never through a link, so closing it deletes nothing else.
+bool Win32SystemOperations::LockSavingFile(const std::u16string& programDirectory) {
+    std::u16string path = programDirectory;
+    if (!path.empty() && path.back() != u'\\') {
+        path += u'\\';
+    }
+    path += kSavingLockFileName;
+    switch (KindOf(path)) {
+        case PathKind::None:
+            break;
+        case PathKind::File: {
+            // Held by a window saving now (it cannot be read then), or left
+            // by a machine that stopped while saving: ours only when empty.
+            std::string bytes;
+            if (ReadInputFile(path, 1, bytes) != FileRead::Read || !bytes.empty()) {
+                return false;
+            }
+            break;
+        }
+        case PathKind::Folder:
+        case PathKind::Link:
+            return false;
+    }
+    const HANDLE file = CreateFileW(
+        Wide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        // Held by another window; any other failure means nothing can be
+        // written in the folder, which the save itself then reports.
+        return GetLastError() != ERROR_SHARING_VIOLATION;
+    }
+    m_savingLockFile = file;
     return true;
 }
 
 void Win32SystemOperations::UnlockSaving() {
+    if (m_savingLockFile != nullptr) {
+        CloseHandle(m_savingLockFile);
+        m_savingLockFile = nullptr;
+    }
     if (m_savingLock != nullptr) {
         ReleaseMutex(m_savingLock);
         CloseHandle(m_savingLock);

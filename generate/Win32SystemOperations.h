@@ -7,6 +7,10 @@
 class Win32SideThread;
 
 // The operating-system side of set generation, on the Win32 API.
+// The file beside the program that one saving window keeps open without
+// sharing while it saves or recovers sets there.
+inline constexpr char16_t kSavingLockFileName[] = u"tonvaro.blokada";
+
 class Win32SystemOperations : public SystemOperations {
 public:
     Win32SystemOperations();
@@ -47,7 +51,9 @@ public:
     void CloseInputFile(FileHandle file) override;
 
 private:
-    bool FlushAnswering(void* file);          // a HANDLE
+    bool FlushAnswering(void* file);  // a HANDLE
+    bool LockSavingFile(const std::u16string& programDirectory);
     void* m_savingLock = nullptr;             // a mutex held while set, or null
+    void* m_savingLockFile = nullptr;         // the lock file's HANDLE while held, or null
     std::unique_ptr<Win32SideThread> m_side;  // made when first needed
 };

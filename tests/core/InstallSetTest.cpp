@@ -160,6 +160,17 @@ std::vector<RawEntry> WithBadCrc() {
     return {StoredEntry("S.xml", Descriptor("S")), StoredEntry("S/a.wav", kWav), bad};
 }
 
+// The set's files and, at the pack's top, XML files that are no set up to
+// count in all.
+std::vector<RawEntry> ManyXmlFiles(int count) {
+    std::vector<RawEntry> entries = {StoredEntry("S.xml", Descriptor("S")),
+                                     StoredEntry("S/a.wav", kWav), StoredEntry("S/b.mp3", kMp3)};
+    for (int i = 1; i < count; ++i) {
+        entries.push_back(StoredEntry("inny" + std::to_string(i) + ".xml", "<inny/>"));
+    }
+    return entries;
+}
+
 class RefusedPackTest : public InstallSetTest, public testing::WithParamInterface<RefusedPack> {};
 
 // Whatever is wrong with a pack, the program folder stays exactly as it
@@ -222,6 +233,13 @@ INSTANTIATE_TEST_SUITE_P(
                      StoredEntry("S/b.mp3", kMp3)},
                     u"Z nazwy pliku opisu zestawu nie powstaje nazwa zestawu:\n.xml"},
         RefusedPack{"empty_pack", {}, u"paczka.zip\n\nW paczce nie ma pliku opisu"},
+        RefusedPack{"descriptor_in_a_folder_beside_other_files",
+                    {StoredEntry("x/S.xml", Descriptor("S")), StoredEntry("x/S/a.wav", kWav),
+                     StoredEntry("x/S/b.mp3", kMp3), StoredEntry("czytaj.txt", "x")},
+                    u"W paczce nie ma pliku opisu zestawu dźwięków"},
+        RefusedPack{"more_candidates_than_a_set_needs", ManyXmlFiles(9),
+                    u"paczka.zip\n\nPaczka zawiera zbyt wiele plików .xml, by mogła być "
+                    u"jednym zestawem dźwięków."},
         // A descriptor that a load would accept but for its size: never
         // inflated into memory.
         RefusedPack{"descriptor_over_the_size_limit",
@@ -403,6 +421,11 @@ TEST(SkippedPackFilesTest, NamesAtMostTwentyLines) {
         << ToUtf8(text);
     EXPECT_EQ(SkippedPackFiles({u"a", u"b"}), std::u16string(kSkippedHeading) + u"\na\nb");
     EXPECT_EQ(SkippedPackFiles({}), u"");
+}
+
+// A set among as many other XML files as a pack may hold still installs.
+TEST_F(InstallSetTest, ASetAmongAsManyXmlFilesAsAllowedInstalls) {
+    EXPECT_TRUE(Install(Pack(ManyXmlFiles(8))).installed);
 }
 
 }  // namespace

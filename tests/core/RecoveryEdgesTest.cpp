@@ -4,6 +4,10 @@
 #include <functional>
 #include <thread>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "generate/PublishSet.h"
 #include "generate/RecoverSets.h"
 #include "tests/support/FolderSnapshot.h"
@@ -315,5 +319,54 @@ TEST_F(RecoveryEdgesTest, APublicationThatFailsTwiceLeavesWhatTheNextStartMakesW
         }
     }
 }
+
+#ifdef _WIN32
+// The saving lock is also a file beside the program, kept open without
+// sharing: a window in another session or on another machine using the same
+// folder holds it as a file only, and is waited for all the same. Only a
+// plain empty file of that name is ever taken over, and it goes when the lock
+// is released.
+TEST_F(RecoveryEdgesTest, TheSavingLockIsAFileThatAnotherMachineSees) {
+    const std::u16string lockFile = m_apps + u"tonvaro.blokada";
+    const auto open = [&](DWORD disposition) {
+        return CreateFileW(reinterpret_cast<const wchar_t*>(lockFile.c_str()), GENERIC_WRITE, 0,
+                           nullptr, disposition, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    };
+
+    // Held elsewhere: no save, no recovery.
+    const HANDLE elsewhere = open(CREATE_NEW);
+    ASSERT_NE(elsewhere, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(SavingLock(m_system, m_apps).Held());
+    m_window.rows[0] = Sound(u"a.wav", TinyWav("a"));
+    EXPECT_FALSE(Generate(u"Zestaw"));
+    EXPECT_EQ(OnlyMessage().text,
+              u"Inne okno programu Tonvaro zapisuje teraz zestaw w tym folderze. Spróbuj "
+              u"ponownie, gdy skończy." +
+                  std::u16string(kNotSavedLine));
+    CloseHandle(elsewhere);
+    EXPECT_FALSE(Exists(lockFile));
+
+    // Free: held while saving, gone afterwards.
+    {
+        const SavingLock lock(m_system, m_apps);
+        EXPECT_TRUE(lock.Held());
+        EXPECT_TRUE(Exists(lockFile));
+        EXPECT_EQ(open(OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    }
+    EXPECT_FALSE(Exists(lockFile));
+    EXPECT_TRUE(Generate(u"Zestaw"));
+    EXPECT_FALSE(Exists(lockFile));
+
+    // An empty one left by a machine that stopped while saving is taken over.
+    WriteBytesTo(lockFile, "");
+    EXPECT_TRUE(SavingLock(m_system, m_apps).Held());
+    EXPECT_FALSE(Exists(lockFile));
+
+    // A file of the user's under that name is never taken, nor removed.
+    WriteBytesTo(lockFile, "moje");
+    EXPECT_FALSE(SavingLock(m_system, m_apps).Held());
+    EXPECT_EQ(ReadBytes(lockFile), "moje");
+}
+#endif
 
 }  // namespace
