@@ -83,12 +83,13 @@ ZipProblem Inflate(ZipSource& source, const ZipEntry& entry, char* input, char* 
         return ZipProblem::OutOfMemory;
     }
     z_stream& stream = inflater.Stream();
+    stream.next_in = reinterpret_cast<Bytef*>(input);
     std::uint64_t read = 0;
+    // Invariant: every turn reads input, or inflate takes input or gives
+    // output, or the loop ends; input stops at the compressed size and output
+    // at the declared size (Produced), so the loop ends.
     for (;;) {
-        if (stream.avail_in == 0) {
-            if (read == entry.compressedSize) {
-                return ZipProblem::DataEndsEarly;
-            }
+        if (stream.avail_in == 0 && read < entry.compressedSize) {
             const std::size_t count = static_cast<std::size_t>(
                 std::min<std::uint64_t>(kZipChunkSize, entry.compressedSize - read));
             if (!source.Read(entry.dataOffset + read, input, count)) {
@@ -98,6 +99,10 @@ ZipProblem Inflate(ZipSource& source, const ZipEntry& entry, char* input, char* 
             stream.next_in = reinterpret_cast<Bytef*>(input);
             stream.avail_in = static_cast<uInt>(count);
         }
+        // Even with all input taken, zlib may hold output that did not fit
+        // the last chunk (the rest of a match): it is asked again until it
+        // gives nothing more.
+        const uInt inputBefore = stream.avail_in;
         stream.next_out = reinterpret_cast<Bytef*>(output);
         stream.avail_out = static_cast<uInt>(kZipChunkSize);
         const int result = inflate(&stream, Z_NO_FLUSH);
@@ -107,13 +112,21 @@ ZipProblem Inflate(ZipSource& source, const ZipEntry& entry, char* input, char* 
         if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
             return ZipProblem::CorruptData;  // Z_DATA_ERROR, Z_NEED_DICT
         }
-        const ZipProblem problem = produced.Take(output, kZipChunkSize - stream.avail_out);
+        const std::size_t count = kZipChunkSize - stream.avail_out;
+        const ZipProblem problem = produced.Take(output, count);
         if (problem != ZipProblem::None) {
             return problem;
         }
         if (result == Z_STREAM_END) {
             return stream.avail_in == 0 && read == entry.compressedSize ? ZipProblem::None
                                                                         : ZipProblem::TrailingData;
+        }
+        if (count == 0 && stream.avail_in == inputBefore) {
+            // No progress: zlib waits for input, and with all of it given
+            // the stream is cut short. With input left (which zlib does not
+            // do) the stream is not one zlib can follow.
+            return stream.avail_in == 0 && read == entry.compressedSize ? ZipProblem::DataEndsEarly
+                                                                        : ZipProblem::CorruptData;
         }
     }
 }

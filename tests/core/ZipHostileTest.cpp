@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,6 +47,68 @@ TEST(ZipHostile, DeflateBombStopsAtTheDeclaredSizeInFixedChunks) {
     EXPECT_LE(output.largestWrite, kZipChunkSize);
     EXPECT_LE(source.largestRead, kZipChunkSize + 22);  // the end record's search reads more
 }
+
+// Zeros deflate to long matches; just past a multiple of the chunk, the
+// inflate call that fills the output chunk may take the last compressed byte
+// while zlib still holds the rest of a match. Such entries are whole, at
+// every level, and so are the sizes around them.
+TEST(ZipHostile, OutputHeldByZlibAfterTheLastInputIsExtracted) {
+    Cp852CodePage oem;
+    const std::size_t sizes[] = {kZipChunkSize - 1,      kZipChunkSize,
+                                 kZipChunkSize + 1,      kZipChunkSize + 16,
+                                 kZipChunkSize + 256,    kZipChunkSize + 257,
+                                 2 * kZipChunkSize + 1,  2 * kZipChunkSize + 30,
+                                 3 * kZipChunkSize + 40, 3 * kZipChunkSize + 100};
+    for (const int level : {1, 6, 9}) {
+        for (const std::size_t size : sizes) {
+            const std::string zeros(size, '\0');
+            RawEntry entry = StoredEntry("cisza.wav", zeros);
+            entry.method = kMethodDeflate;
+            entry.data = RawDeflate(zeros, level);
+            const Extracted read = ReadWholeZip(BuildZip({entry}).bytes, oem);
+            EXPECT_EQ(read.problem, ZipProblem::None) << size << " zeros at level " << level;
+            EXPECT_TRUE(read.problem != ZipProblem::None || read.entries.at(0).content == zeros)
+                << size << " zeros at level " << level;
+        }
+    }
+}
+
+#ifndef _WIN32
+// Counts what an extraction writes, and whether all of it is zeros.
+class ZerosOutput : public ZipOutput {
+public:
+    bool Write(const char* data, std::size_t size) override {
+        static const std::string zeros(kZipChunkSize, '\0');
+        allZeros = allZeros && size <= zeros.size() && std::memcmp(data, zeros.data(), size) == 0;
+        count += size;
+        return true;
+    }
+
+    std::size_t count = 0;
+    bool allZeros = true;
+};
+
+// The same for a sound of 50 MB of zeros, a size at which it happens too.
+// Natively only: under Wine and emulation it would cost many seconds, and the
+// sizes above fail the same way.
+TEST(ZipHostile, FiftyMegabytesOfZerosAreExtracted) {
+    const std::string zeros(50003995, '\0');
+    RawEntry entry;
+    entry.name = "cisza.wav";
+    entry.method = kMethodDeflate;
+    entry.crc = Crc32(zeros);
+    entry.size = static_cast<std::uint32_t>(zeros.size());
+    entry.data = RawDeflate(zeros, 9);
+    MemorySource source(BuildZip({entry}).bytes);
+    Cp852CodePage oem;
+    const ZipListing listing = ReadZipListing(source, oem);
+    ASSERT_EQ(listing.problem, ZipProblem::None);
+    ZerosOutput output;
+    EXPECT_EQ(ExtractEntry(source, listing.entries.at(0), output), ZipProblem::None);
+    EXPECT_EQ(output.count, zeros.size());
+    EXPECT_TRUE(output.allZeros);
+}
+#endif
 
 TEST(ZipHostile, OutputRefusingStopsTheExtraction) {
     const std::string zip = BuildZip({DeflatedEntry("a.wav", std::string(300000, 'a'))}).bytes;

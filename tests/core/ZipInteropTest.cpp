@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "tests/support/Cp852CodePage.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZipTesting.h"
 #include "xml/Utf8.h"
 #include "xml/Utf8Decode.h"
+#include "zip/ZipRecords.h"
 #include "zip/ZipWriter.h"
 
 // Our packs against the ZIP tools of this machine, both ways: Info-ZIP's
@@ -97,9 +102,16 @@ Tree ReadTree(const fs::path& root) {
     return tree;
 }
 
+// The whole file; empty when it cannot be read.
 std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error) {
+        return {};
+    }
+    std::string bytes(size, '\0');
+    std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(size));
+    return bytes;
 }
 
 std::u16string FromUtf8(const std::string& text) {
@@ -240,6 +252,126 @@ TEST(ZipInterop, PacksOfOtherToolsAreReadWithTheirNamesAndBytes) {
         ASSERT_EQ(RunIn(folder / maker.source, maker.command), 0) << maker.command;
         ExpectSameTree(OurRead(ReadFile(folder / "made.zip")), ReadTree(folder / maker.source),
                        std::string(maker.command) + " of " + maker.source);
+    }
+}
+
+// Packs files of the given folder with Python's zipfile, stored and deflated
+// at levels 1 and 9, into python-store.zip, python-deflate1.zip and
+// python-deflate9.zip in the current folder.
+const char kPythonPackEachWay[] = R"(import os, sys, zipfile
+source = sys.argv[1]
+for name, method, level in (('python-store', zipfile.ZIP_STORED, None),
+                            ('python-deflate1', zipfile.ZIP_DEFLATED, 1),
+                            ('python-deflate9', zipfile.ZIP_DEFLATED, 9)):
+    with zipfile.ZipFile(name + '.zip', 'w', method, compresslevel=level) as pack:
+        for file in sorted(os.listdir(source)):
+            pack.write(os.path.join(source, file), file)
+)";
+
+// Extracts each pack given into the folder of its name without ".zip".
+const char kPythonExtractEach[] = R"(import sys, zipfile
+for pack in sys.argv[1:]:
+    zipfile.ZipFile(pack).extractall(pack[:-4])
+)";
+
+// A 16-bit mono WAV of the given size in bytes: a tone that swells and fades
+// like syllables, between silences.
+std::string Wave(std::size_t size) {
+    std::string wave = "RIFF";
+    Put32(wave, static_cast<std::uint32_t>(size - 8));
+    wave += "WAVEfmt ";
+    const std::uint32_t format[] = {16, 1 | 1 << 16, 22050, 44100, 2 | 16 << 16};
+    for (std::uint32_t value : format) {
+        Put32(wave, value);
+    }
+    wave += "data";
+    Put32(wave, static_cast<std::uint32_t>(size - 44));
+    for (std::size_t i = 0; wave.size() < size; ++i) {
+        const double envelope = std::max(0.0, std::sin(static_cast<double>(i) * 0.0009));
+        const double sample = 12000 * envelope * std::sin(static_cast<double>(i) * 0.125);
+        Put16(wave, static_cast<std::uint16_t>(static_cast<std::int16_t>(sample)));
+    }
+    wave.resize(size);
+    return wave;
+}
+
+// Files around each multiple of the reader's 64 KiB chunk, and WAV sizes
+// just below the first, as zeros, noise and a wave: the deflate of each tool
+// (zlib in Python, their own in zip and 7z) ends blocks and matches at all
+// sorts of places around the chunk's end. Ours must read every pack of every tool and method
+// and give each file byte for byte as Python's zipfile extracts it.
+TEST(ZipInterop, PacksOfOtherToolsAroundTheChunkSizeExtractAsPythonDoes) {
+    if (!HaveTool("python3")) {
+        GTEST_SKIP() << "python3 is missing here";
+    }
+    TempFolder temp;
+    const fs::path folder = temp.Native();
+    std::vector<std::size_t> sizes = {65500, 65524};
+    for (std::size_t multiple = 1; multiple <= 3; ++multiple) {
+        for (int offset = -40; offset <= 40; offset += 10) {
+            sizes.push_back(multiple * kZipChunkSize + offset);
+        }
+    }
+    const std::size_t largest = *std::max_element(sizes.begin(), sizes.end());
+    std::string noise(largest, '\0');
+    std::mt19937 random(4242);
+    for (char& byte : noise) {
+        byte = static_cast<char>(random() & 0xFF);
+    }
+    const std::string wave = Wave(largest);
+    fs::create_directories(folder / "sizes");
+    for (std::size_t size : sizes) {
+        const std::string stem = std::to_string(size) + ".wav";
+        std::ofstream(folder / "sizes" / ("zeros-" + stem), std::ios::binary)
+            << std::string(size, '\0');
+        std::ofstream(folder / "sizes" / ("noise-" + stem), std::ios::binary)
+            << noise.substr(0, size);
+        std::string prefix = wave.substr(0, size);
+        Patch32(prefix, 4, static_cast<std::uint32_t>(size - 8));
+        Patch32(prefix, 40, static_cast<std::uint32_t>(size - 44));
+        std::ofstream(folder / "sizes" / ("wave-" + stem), std::ios::binary) << prefix;
+    }
+    std::ofstream(folder / "pack.py") << kPythonPackEachWay;
+    std::ofstream(folder / "extract.py") << kPythonExtractEach;
+    ASSERT_EQ(RunIn(folder, "python3 pack.py sizes"), 0);
+    std::vector<std::string> packs = {"python-store", "python-deflate1", "python-deflate9"};
+    struct Maker {
+        const char* program;
+        const char* command;  // run in folder/sizes
+        const char* pack;
+    } const makers[] = {
+        {"zip", "zip -q ../zip.zip *", "zip"},
+        {"7z", "7z a -tzip -mm=Deflate ../7z.zip .", "7z"},
+    };
+    for (const Maker& maker : makers) {
+        if (!HaveTool(maker.program)) {
+            std::cout << "[ SKIPPED  ] " << maker.program << " is missing here\n";
+            continue;
+        }
+        ASSERT_EQ(RunIn(folder / "sizes", maker.command), 0) << maker.command;
+        packs.push_back(maker.pack);
+    }
+    std::string extract = "python3 extract.py";
+    for (const std::string& pack : packs) {
+        extract += " " + pack + ".zip";
+    }
+    ASSERT_EQ(RunIn(folder, extract), 0);
+
+    // Every entry on its own, so that a failure names all the sizes it hits.
+    Cp852CodePage oem;
+    for (const std::string& pack : packs) {
+        MemorySource source(ReadFile(folder / (pack + ".zip")));
+        const ZipListing listing = ReadZipListing(source, oem);
+        EXPECT_EQ(listing.problem, ZipProblem::None) << pack;
+        EXPECT_EQ(listing.entries.size(), 3 * sizes.size()) << pack;
+        for (const ZipEntry& entry : listing.entries) {
+            const std::string name = ToUtf8(entry.name);
+            StringOutput output;
+            output.bytes.reserve(entry.size);
+            EXPECT_EQ(ExtractEntry(source, entry, output), ZipProblem::None)
+                << pack << ": " << name;
+            EXPECT_TRUE(output.bytes == ReadFile(folder / pack / name)) << pack << ": " << name;
+        }
     }
 }
 
