@@ -133,6 +133,15 @@ ZipProblem DecodeName(std::string_view raw, std::uint16_t flags, std::string_vie
         return FromUtf8Strict(unicodePath.substr(5), name) ? ZipProblem::None
                                                            : ZipProblem::NameBadEncoding;
     }
+    // Info-ZIP's zip on Linux and macOS writes the names as they are on disk,
+    // in UTF-8, without the flag. Bytes beyond ASCII in an OEM code page seldom
+    // form well-formed UTF-8 (a lead byte must be followed by exactly the
+    // right number of continuation bytes), so such names are taken as UTF-8.
+    const bool beyondAscii = std::any_of(
+        raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (beyondAscii && FromUtf8Strict(raw, name)) {
+        return ZipProblem::None;
+    }
     return oem.FromOem(raw, name) ? ZipProblem::None : ZipProblem::NameBadEncoding;
 }
 

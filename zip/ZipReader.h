@@ -67,7 +67,8 @@ struct ZipListing {
 // (and data descriptor), which must agree; entries must lie inside the
 // archive without overlapping each other or the central directory; names are
 // decoded (UTF-8 with the flag; else the Unicode Path extra field when its
-// CRC-32 matches the raw name; else the OEM code page) and must pass
+// CRC-32 matches the raw name; else UTF-8 when the name is well-formed UTF-8
+// with a character beyond ASCII; else the OEM code page) and must pass
 // CheckEntryName and EntryNameSet. Refuses encryption, methods other than
 // stored and deflate, several disks, ZIP64, archives of 4 GiB or more, more
 // than kMaxZipEntries entries and more than kMaxZipTotalSize in all.

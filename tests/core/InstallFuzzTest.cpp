@@ -37,8 +37,8 @@
 // events, each installed sound has the bytes Python extracts for the entry
 // its event names, and nothing else is written. One python3 process
 // extracts every installed pack (names decoded as ZipDifferentialTest
-// explains: code page 852 without the UTF-8 flag, the Unicode Path field
-// applied, the version limit lifted); the comparison is ours, since it maps
+// explains: without the UTF-8 flag the Unicode Path field, UTF-8 or code
+// page 852, the version limit lifted); the comparison is ours, since it maps
 // the installed names back to entries as the install does.
 
 namespace {
@@ -58,6 +58,20 @@ def unicode_path(info):
                 return data[5:].decode('utf-8')
         extra = extra[4 + size:]
     return None
+def name_of(info):
+    text = info.orig_filename
+    if info.flag_bits & 0x800:
+        return text
+    path = unicode_path(info)
+    if path:
+        return path
+    raw = text.encode('cp852')
+    if any(byte >= 0x80 for byte in raw):
+        try:
+            return raw.decode('utf-8')
+        except UnicodeDecodeError:
+            pass
+    return text
 def hexed(data):
     return binascii.hexlify(data).decode()
 for name in sorted(os.listdir(folder)):
@@ -67,9 +81,7 @@ for name in sorted(os.listdir(folder)):
     try:
         with zipfile.ZipFile(os.path.join(folder, name), metadata_encoding='cp852') as pack:
             for info in pack.infolist():
-                text = info.orig_filename
-                if not info.flag_bits & 0x800:
-                    text = unicode_path(info) or text
+                text = name_of(info)
                 folder_entry = text.endswith('/')
                 try:
                     content = '' if folder_entry else hexed(pack.read(info))

@@ -352,8 +352,9 @@ with zipfile.ZipFile('../made.zip', 'w', compression) as pack:
 )";
 
 // Packs made by zip, 7z and Python, deflated and stored, with UTF-8 names
-// flagged and code page 852 names unflagged, inside one top folder, install
-// as the set they hold: its name, its sounds' names and bytes.
+// flagged (unflagged from zip) and code page 852 names unflagged, inside one
+// top folder, install as the set they hold: its name, its sounds' names and
+// bytes.
 TEST_F(InstallSetTest, PacksOfOtherToolsInstallWithTheirNamesAndBytes) {
     const std::filesystem::path folder = NativePath(m_temp.Path() + u"\\narzędzia");
     std::filesystem::create_directories(folder);
@@ -361,10 +362,11 @@ TEST_F(InstallSetTest, PacksOfOtherToolsInstallWithTheirNamesAndBytes) {
     struct Maker {
         const char* program;
         const char* command;
-        bool polish;  // names beyond ASCII, which zip writes unflagged as UTF-8
+        bool polish;  // names beyond ASCII
     } const makers[] = {
         {"zip", "zip -qr -6 ../made.zip .", false},
         {"zip", "zip -qr -0 ../made.zip .", false},
+        {"zip", "zip -qr -6 ../made.zip .", true},
         {"7z", "7z a -tzip -mm=Deflate ../made.zip .", true},
         {"7z", "7z a -tzip -mx0 ../made.zip .", true},
         {"python3", "python3 ../pack.py utf8 deflate", true},

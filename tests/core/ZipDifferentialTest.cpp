@@ -17,10 +17,12 @@
 // whose "version needed to extract" is above 6.3; ours does not read that
 // field, since it checks every feature such a version could stand for
 // (ZIP64, encryption, methods) on its own: the script lifts Python's limit. Python decodes names
-// without the UTF-8 flag in code page 852 and, like ours, takes the Info-ZIP
-// Unicode Path field when its CRC-32 matches (zipfile itself ignores that
-// field, so the script applies it). Packs that ours refuses are not
-// compared: ours refuses more by design. One python3 process checks them all.
+// without the UTF-8 flag in code page 852; zipfile ignores the Info-ZIP
+// Unicode Path field and never tries UTF-8 there, so the script decodes such
+// names as ours does: the field when its CRC-32 matches, else UTF-8 when the
+// name is well-formed UTF-8 beyond ASCII, else code page 852. Packs that ours
+// refuses are not compared: ours refuses more by design. One python3 process
+// checks them all.
 
 namespace {
 
@@ -40,6 +42,20 @@ def unicode_path(info):
                 return data[5:].decode('utf-8')
         extra = extra[4 + size:]
     return None
+def name_of(info):
+    text = info.orig_filename
+    if info.flag_bits & 0x800:
+        return text
+    path = unicode_path(info)
+    if path:
+        return path
+    raw = text.encode('cp852')
+    if any(byte >= 0x80 for byte in raw):
+        try:
+            return raw.decode('utf-8')
+        except UnicodeDecodeError:
+            pass
+    return text
 for name in sorted(os.listdir(folder)):
     if not name.endswith('.zip'):
         continue
@@ -48,9 +64,7 @@ for name in sorted(os.listdir(folder)):
     try:
         with zipfile.ZipFile(os.path.join(folder, name), metadata_encoding='cp852') as pack:
             for info in pack.infolist():
-                text = info.orig_filename
-                if not info.flag_bits & 0x800:
-                    text = unicode_path(info) or text
+                text = name_of(info)
                 folder_entry = text.endswith('/')
                 content = b'' if folder_entry else pack.read(info)
                 found.append('%s %d %s' % (binascii.hexlify(text.rstrip('/').encode('utf-8')).decode(),

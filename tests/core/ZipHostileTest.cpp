@@ -156,6 +156,63 @@ TEST(ZipHostile, UnicodePathFieldCountsOnlyWithTheRightCrc) {
               ZipProblem::NameBadEncoding);
 }
 
+// Names without the UTF-8 flag and without a matching Unicode Path field:
+// UTF-8 when the whole name is well-formed UTF-8 with a character beyond
+// ASCII (as Info-ZIP's zip writes names on Linux), else the OEM code page (as
+// Windows' compressed folders write them). A matching field comes first.
+//
+// Some code page 852 names are well-formed UTF-8 too: in Polish only capitals
+// where Ó (E0) is followed by one of Ą Ę Ż (A4 A8 BD) and another letter
+// with a diacritic, as "RÓŻĄ"; in Czech "ěž", "Ďá" and the like. They are
+// read as UTF-8, a wrong name but still one that passes every check: reading
+// Info-ZIP's names right is worth more than these, and a tool that writes
+// the Unicode Path field (Info-ZIP's zip on Windows, ours) gets them right.
+TEST(ZipHostile, NamesWithoutTheFlagByTable) {
+    const auto unicodePath = [](std::string_view raw, std::string_view utf8) {
+        std::string field;
+        Put16(field, 0x7075);
+        Put16(field, static_cast<std::uint16_t>(5 + utf8.size()));
+        field += '\x01';
+        Put32(field, Crc32(raw));
+        return field + std::string(utf8);
+    };
+    struct {
+        const char* what;
+        std::string raw;
+        std::string extra;
+        const char* name;
+    } const cases[] = {
+        {"ASCII", "Powitanie.wav", "", "Powitanie.wav"},
+        {"UTF-8", "Powitanie_ąęł.wav", "", "Powitanie_ąęł.wav"},
+        {"UTF-8 in folders", "Zestaw Głośny/Żółw/ŻÓŁW ĄĘ.wav", "",
+         "Zestaw Głośny/Żółw/ŻÓŁW ĄĘ.wav"},
+        {"UTF-8 beyond code page 852", "Привет/音.wav", "", "Привет/音.wav"},
+        {"852", "Powitanie_\xA5\xA9\x88.wav", "", "Powitanie_ąęł.wav"},
+        {"852 starting with a byte UTF-8 continues with", "\x9D\xA2\x64\xAB.wav", "", "Łódź.wav"},
+        {"852 ending with a UTF-8 lead byte", "KO\xE3", "", "KOŃ"},
+        {"852 with a UTF-8 lead byte and too few continuation bytes", "\x9D\xE0\xBDKO.wav", "",
+         "ŁÓŻKO.wav"},
+        {"UTF-8 Ą followed by 852 ą: not UTF-8 as a whole", "\xC4\x84\xA5.wav", "", "─äą.wav"},
+        {"an overlong UTF-8 form", "a\xC0\xAF.wav", "", "a└».wav"},
+        {"852 that is well-formed UTF-8", "R\xE0\xBD\xA4.wav", "", "R\u0F64.wav"},
+        {"Czech 852 that is well-formed UTF-8", "B\xD8\xA7.wav", "", "B\u0627.wav"},
+        {"a matching field over UTF-8", "Stara_ąę.wav",
+         unicodePath("Stara_ąę.wav", "Nowa_żółw.wav"), "Nowa_żółw.wav"},
+        {"a matching field over 852 that is UTF-8", "R\xE0\xBD\xA4.wav",
+         unicodePath("R\xE0\xBD\xA4.wav", "RÓŻĄ.wav"), "RÓŻĄ.wav"},
+        {"a field for another name over UTF-8", "Stara_ąę.wav",
+         unicodePath("Stara.wav", "Nowa_żółw.wav"), "Stara_ąę.wav"},
+    };
+    Cp852CodePage oem;
+    for (const auto& c : cases) {
+        RawEntry entry = StoredEntry(c.raw, "x");
+        entry.extra = c.extra;
+        const Extracted read = ReadWholeZip(BuildZip({entry}).bytes, oem);
+        ASSERT_EQ(read.problem, ZipProblem::None) << c.what;
+        EXPECT_EQ(ToUtf8(read.entries.at(0).name), c.name) << c.what;
+    }
+}
+
 // What other tools write and we must read: a comment after the end record,
 // data descriptors (with and without their signature) and a folder entry.
 TEST(ZipHostile, CommentsDescriptorsAndFoldersAreAccepted) {

@@ -34,11 +34,12 @@ bool HaveTool(const std::string& tool) {
     return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// Runs a command in folder under a UTF-8 locale (which the tools need for
-// names beyond ASCII); its exit code.
-int RunIn(const fs::path& folder, const std::string& command) {
-    const std::string line =
-        "cd '" + folder.string() + "' && LC_ALL=C.UTF-8 " + command + " >/dev/null 2>&1";
+// Runs a command in folder under a locale, UTF-8 unless told (which most
+// tools need for names beyond ASCII); its exit code.
+int RunIn(const fs::path& folder, const std::string& command,
+          const std::string& locale = "C.UTF-8") {
+    const std::string line = "cd '" + folder.string() + "' && LANG=" + locale +
+                             " LC_ALL=" + locale + " " + command + " >/dev/null 2>&1";
     return std::system(line.c_str());
 }
 
@@ -227,15 +228,18 @@ TEST(ZipInterop, PacksOfOtherToolsAreReadWithTheirNamesAndBytes) {
     WriteTree(folder / "ascii", AsciiSet());
     std::ofstream(folder / "pack.py") << kPythonPack;
     // Info-ZIP's zip writes names beyond ASCII as they are on disk (UTF-8
-    // here) without the UTF-8 flag or a Unicode Path field, which the OEM
-    // rule cannot tell from code page 852: it gets plain names.
+    // here) without the UTF-8 flag or a Unicode Path field, in a UTF-8 locale
+    // and in the plain C locale alike: they are read as UTF-8 by their bytes.
     struct Maker {
         const char* program;
         const char* command;  // run in folder/<source>, writes ../made.zip
         const char* source;
+        const char* locale = "C.UTF-8";
     } const makers[] = {
         {"zip", "zip -qr ../made.zip .", "ascii"},
         {"zip", "zip -qr -0 ../made.zip .", "ascii"},
+        {"zip", "zip -qr ../made.zip .", "wide"},
+        {"zip", "zip -qr -0 ../made.zip .", "oem", "C"},
         {"7z", "7z a -tzip -mm=Deflate ../made.zip .", "wide"},
         {"7z", "7z a -tzip -mx0 ../made.zip .", "wide"},
         {"7z", "7z a -tzip -mm=Deflate ../made.zip .", "ascii"},
@@ -249,9 +253,9 @@ TEST(ZipInterop, PacksOfOtherToolsAreReadWithTheirNamesAndBytes) {
             continue;
         }
         fs::remove(folder / "made.zip");
-        ASSERT_EQ(RunIn(folder / maker.source, maker.command), 0) << maker.command;
+        ASSERT_EQ(RunIn(folder / maker.source, maker.command, maker.locale), 0) << maker.command;
         ExpectSameTree(OurRead(ReadFile(folder / "made.zip")), ReadTree(folder / maker.source),
-                       std::string(maker.command) + " of " + maker.source);
+                       std::string(maker.command) + " of " + maker.source + " in " + maker.locale);
     }
 }
 

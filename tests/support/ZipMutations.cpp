@@ -60,7 +60,11 @@ const std::vector<RawEntry>& OemEntries() {
     static const std::vector<RawEntry> entries = {
         WithUnicodePath(StoredEntry("\x9D\xA2\x64\xAB.wav", "abc"),
                         "\xC5\x81\xC3\xB3\x64\xC5\xBA.wav"),
-        DeflatedEntry("\x88\xA5\x92.mp3", Text(2000, 4))};
+        DeflatedEntry("\x88\xA5\x92.mp3", Text(2000, 4)),
+        // UTF-8 without the flag, as Info-ZIP's zip writes it on Linux.
+        StoredEntry("Pszczo\xC5\x82"
+                    "a.wav",
+                    "bzz")};
     return entries;
 }
 

@@ -8,8 +8,8 @@
 #include "tests/support/ZipTesting.h"
 
 // Well-formed packs of several kinds (ours, deflated with data descriptors,
-// OEM names with and without a Unicode Path field, a comment), to be damaged
-// at random.
+// OEM names with and without a Unicode Path field, a UTF-8 name without the
+// flag, a comment), to be damaged at random.
 std::vector<std::string> SeedPacks();
 
 // A few random changes to a pack: bytes overwritten (anywhere, or in the
