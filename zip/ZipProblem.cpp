@@ -34,6 +34,7 @@ const char16_t* Sentence(ZipProblem problem) {
         case ZipProblem::MultiDisk:
             return u"Paczka jest podzielona na części.";
         case ZipProblem::Zip64:
+            return u"Paczka używa formatu ZIP64, którego program nie obsługuje.";
         case ZipProblem::TooLarge:
             return u"Paczka jest za duża.";
         case ZipProblem::TooManyEntries:

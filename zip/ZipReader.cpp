@@ -173,6 +173,12 @@ ZipProblem CheckLocal(ZipSource& source, std::uint64_t size, std::uint64_t local
     const std::uint32_t localSize = Get32(header + 22);
     const std::size_t nameLength = Get16(header + 26);
     const std::size_t extraLength = Get16(header + 28);
+    // ZIP64 may show in the local header alone: Python's zipfile, told to
+    // write an entry as ZIP64, leaves the central record as usual when the
+    // sizes fit it. Said before the sizes are found to disagree.
+    if (localCompressed == kZip64Marker32 || localSize == kZip64Marker32) {
+        return ZipProblem::Zip64;
+    }
     if (localFlags != flags || localMethod != method) {
         return ZipProblem::HeaderMismatch;
     }

@@ -251,6 +251,8 @@ TEST(ZipHostile, ProblemTextsArePlainPolishSentences) {
               "Plik nie jest archiwum ZIP albo jest uszkodzony.");
     EXPECT_EQ(ToUtf8(ZipProblemText(ZipProblem::Encrypted)), "Paczka jest zaszyfrowana.");
     EXPECT_EQ(ToUtf8(ZipProblemText(ZipProblem::TooLarge)), "Paczka jest za duża.");
+    EXPECT_EQ(ToUtf8(ZipProblemText(ZipProblem::Zip64)),
+              "Paczka używa formatu ZIP64, którego program nie obsługuje.");
     EXPECT_EQ(ToUtf8(ZipProblemText(ZipProblem::NameParent, u"../a\nb.wav")),
               "Paczka zawiera niedozwoloną nazwę pliku: ../a\xEF\xBF\xBD"
               "b.wav");

@@ -259,6 +259,51 @@ TEST(ZipInterop, PacksOfOtherToolsAreReadWithTheirNamesAndBytes) {
     }
 }
 
+// Packs an entry that Python's zipfile is told to write as ZIP64, and a
+// plain one after it, stored or deflated.
+const char kPythonZip64[] = R"(import sys, zipfile
+method, target = sys.argv[1:3]
+compression = zipfile.ZIP_DEFLATED if method == 'deflate' else zipfile.ZIP_STORED
+with zipfile.ZipFile(target, 'w', compression) as pack:
+    with pack.open('a.wav', 'w', force_zip64=True) as entry:
+        entry.write(b'RIFF' + bytes(1000))
+    pack.writestr('b.wav', b'RIFF')
+)";
+
+// Small packs that the tools write as ZIP64 all the same are refused as
+// ZIP64, with a sentence that says so: Python's zipfile told to (which
+// shows it in the local header only), Info-ZIP's zip told to (-fz), and zip
+// packing what comes from a pipe, whose size it cannot know beforehand.
+TEST(ZipInterop, Zip64PacksOfOtherToolsAreRefusedAsSuch) {
+    TempFolder temp;
+    const fs::path folder = temp.Native();
+    std::ofstream(folder / "zip64.py") << kPythonZip64;
+    std::ofstream(folder / "a.wav", std::ios::binary) << "RIFF" << std::string(1000, '\0');
+    struct Maker {
+        const char* program;
+        const char* command;  // run in folder, writes made.zip
+    } const makers[] = {
+        {"python3", "python3 zip64.py store made.zip"},
+        {"python3", "python3 zip64.py deflate made.zip"},
+        {"zip", "zip -q -fz made.zip a.wav"},
+        {"zip", "cat a.wav | zip -q made.zip -"},
+    };
+    for (const Maker& maker : makers) {
+        if (!HaveTool(maker.program)) {
+            std::cout << "[ SKIPPED  ] " << maker.program << " is missing here\n";
+            continue;
+        }
+        fs::remove(folder / "made.zip");
+        ASSERT_EQ(RunIn(folder, maker.command), 0) << maker.command;
+        Cp852CodePage oem;
+        const Extracted read = ReadWholeZip(ReadFile(folder / "made.zip"), oem);
+        EXPECT_EQ(read.problem, ZipProblem::Zip64) << maker.command;
+        EXPECT_EQ(ToUtf8(ZipProblemText(read.problem)),
+                  "Paczka używa formatu ZIP64, którego program nie obsługuje.")
+            << maker.command;
+    }
+}
+
 // Packs files of the given folder with Python's zipfile, stored and deflated
 // at levels 1 and 9, into python-store.zip, python-deflate1.zip and
 // python-deflate9.zip in the current folder.

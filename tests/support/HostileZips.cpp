@@ -235,6 +235,28 @@ std::vector<HostileCase> HostileZips(const std::vector<RawEntry>& tail) {
              return bytes;
          },
          ZipProblem::Zip64},
+        {"ZIP64 in the local header only",
+         [=] {
+             // As Python's zipfile writes an entry told to be ZIP64: the
+             // local header's sizes in a ZIP64 field, the central record as
+             // usual.
+             RawEntry entry = StoredEntry("a.wav", "a");
+             Put16(entry.extra, 0x0001);
+             Put16(entry.extra, 16);
+             for (int half = 0; half < 2; ++half) {
+                 Put32(entry.extra, 1);
+                 Put32(entry.extra, 0);
+             }
+             RawZip zip = build({entry});
+             zip.bytes.erase(zip.central[0] + 46 + entry.name.size(), entry.extra.size());
+             Patch16(zip.bytes, zip.central[0] + 30, 0);
+             const std::size_t end = zip.end - entry.extra.size();
+             Patch32(zip.bytes, end + 12, static_cast<std::uint32_t>(end - zip.central[0]));
+             Patch32(zip.bytes, zip.local[0] + kCompressedField, 0xFFFFFFFF);
+             Patch32(zip.bytes, zip.local[0] + kSizeField, 0xFFFFFFFF);
+             return zip.bytes;
+         },
+         ZipProblem::Zip64},
         {"extra field running past its record",
          [=] {
              RawEntry entry = StoredEntry("a.wav", "a");
