@@ -71,6 +71,7 @@ source scripts/wine-session.sh
 source scripts/fault-mounts.sh
 trap 'StopWineSession; StopFaultMounts "$root/build/faults"; PrintStages' EXIT
 StartFaultMounts "$root/build/faults"
+failed32=()
 Stage "wine session" StartWineSession "$root/build/wineprefix"
 # Real sound files for the preview tests.
 source scripts/sound-fixtures.sh
@@ -81,11 +82,16 @@ MakeSoundFixtures "$root/build/fixtures"
 # real failure fails every time.
 Stage "win64: ctest (wine64)" ctest --preset win64 --repeat until-pass:3
 
+# The x86_64 build started beside what a replace cut short left after its
+# staging folder was removed by hand: the old set stays whole.
+Stage "recovery at start (x86_64, from outside)" bash tests/blackbox/recovery-at-start.sh \
+    build/win64/Tonvaro.exe build/win64/tests/xdnd/tonvaro_release_driver.exe ||
+    failed32+=("recovery at start on the x86_64 build")
+
 # The 32-bit suites under 32-bit Wine, in the same session and prefix (a
 # 64-bit prefix runs 32-bit programs as well), each suite in one process:
 # where 32-bit Linux programs run only under emulation, every start costs
 # about 50 s. Every test that did not pass in 32 bits is named.
-failed32=()
 # Measured here, under emulation only: 32-bit Wine crashes (SIGSEGV) while
 # GStreamer decodes an MP3 for the multimedia functions (WAV playback works),
 # and the classic file dialog hangs for good (one call in the dialog's thread
