@@ -2,6 +2,7 @@
 
 #include <list>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,9 @@ constexpr char16_t kReservedAfter[] =
 constexpr char16_t kSetExistsBefore[] = u"Zestaw „";
 constexpr char16_t kNotASetBefore[] = u"W folderze programu jest już plik lub folder „";
 constexpr char16_t kNotASetAfter[] = u"”, który nie jest zestawem dźwięków. Podaj inną nazwę.";
+constexpr char16_t kNotASetInstallAfter[] =
+    u"”, który nie jest zestawem dźwięków. Przenieś go lub zmień jego nazwę i zainstaluj paczkę "
+    u"jeszcze raz.";
 constexpr char16_t kTooLong[] =
     u"Nazwa zestawu jest za długa dla folderu programu. Podaj krótszą nazwę.";
 constexpr char16_t kLinkFound[] =
@@ -308,35 +312,46 @@ bool RecoverBeforeGenerating(WindowOperations& window, SystemOperations& system,
 // Whether what stands under the set's names may be written: nothing there,
 // or a set (then replace is true). Anything else is named to the user.
 bool MayWrite(WindowOperations& window, SystemOperations& system, const SetPaths& paths,
-              bool& replace) {
+              WorkKind work, bool& replace) {
     const SetFound found = ExamineSet(system, paths);
     replace = found.state == SetOnDisk::Set;
     const std::u16string problem = SetProblem(found, paths);
     if (problem.empty()) {
         return true;
     }
-    // Something that is not a set is named with its own sentence; the other
+    // Something that is not a set is named with its own sentence (an install
+    // has no name to change, so it says what the user can do); the other
     // problems say the set was not saved.
-    window.ShowMessage(found.state == SetOnDisk::NotASet ? problem : problem + u"\n\n" + kNotSaved,
-                       kErrorCaption, MessageIcon::Error);
+    if (found.state == SetOnDisk::NotASet) {
+        window.ShowMessage(work == WorkKind::Install
+                               ? kNotASetBefore + paths.name + kNotASetInstallAfter
+                               : problem,
+                           kErrorCaption, MessageIcon::Error);
+        return false;
+    }
+    window.ShowMessage(problem + u"\n\n" + kNotSaved, kErrorCaption, MessageIcon::Error);
     return false;
 }
 
 }  // namespace
 
 // The files among the rows that are not real MP3 or WAV sounds by their
-// content. Files that are missing or cannot be read are left to the copy,
-// which names them.
+// content; those missing or unreadable are kept for Unavailable. A file
+// is checked once, however many rows name it, as Windows compares paths.
 std::vector<std::u16string> FileSoundSource::NotSounds(const std::vector<std::u16string>& values) {
     std::vector<std::u16string> found;
+    std::set<std::u16string> checked;
+    m_unavailable.clear();
     for (const std::u16string& value : values) {
-        if (!NamesAFile(value)) {
+        if (!NamesAFile(value) || !checked.insert(m_system.UpperCase(value)).second) {
             continue;
         }
         const SoundFileCheck check = CheckSoundFile(m_system, value);
         m_sizes[value] = check.size;
         if (check.state == SoundFileState::NotSound) {
             found.push_back(value);
+        } else if (check.state != SoundFileState::Sound) {
+            m_unavailable.push_back(value);
         }
     }
     return found;
@@ -401,7 +416,7 @@ SavedSet SaveSet(WindowOperations& window, SystemOperations& system, const SetTo
     }
     bool replace = false;
     if (!RecoverBeforeGenerating(window, system, paths) ||
-        !MayWrite(window, system, paths, replace)) {
+        !MayWrite(window, system, paths, set.work, replace)) {
         return result;
     }
 
@@ -410,6 +425,17 @@ SavedSet SaveSet(WindowOperations& window, SystemOperations& system, const SetTo
     if (!notSounds.empty()) {
         window.ShowMessage(Lines(kNotSounds, notSounds) + u"\n\n" + kNotSaved, kErrorCaption,
                            MessageIcon::Error);
+        return result;
+    }
+    // A source that is gone stops the save before the question, with what a
+    // failed copy says.
+    const std::vector<std::u16string> unavailable = sounds.Unavailable();
+    if (!unavailable.empty()) {
+        const std::u16string cause = FailureReport(unavailable, u"");
+        window.ShowMessage(replace
+                               ? kReplaceFailedBefore + name + kReplaceFailedAfter + u"\n\n" + cause
+                               : cause + u"\n\n" + kNotSaved,
+                           kErrorCaption, MessageIcon::Error);
         return result;
     }
     if (replace && !window.AskYesNo(kSetExistsBefore + name + kReplaceAfter, kSuccessCaption)) {

@@ -17,6 +17,9 @@ public:
     // its content before anything is written; each staged copy is checked
     // again either way.
     virtual std::vector<std::u16string> NotSounds(const std::vector<std::u16string>& values) = 0;
+    // Values among those the last NotSounds was given whose sound is known
+    // to be missing or unreadable before anything is written.
+    virtual std::vector<std::u16string> Unavailable() { return {}; }
     // Writes the sound a value names as a new file at destination, never
     // replacing one; a partial file this call created is removed again.
     virtual CopyResult Copy(const std::u16string& value, const std::u16string& destination) = 0;
@@ -29,12 +32,14 @@ class FileSoundSource : public SoundSource {
 public:
     explicit FileSoundSource(SystemOperations& system) : m_system(system) {}
     std::vector<std::u16string> NotSounds(const std::vector<std::u16string>& values) override;
+    std::vector<std::u16string> Unavailable() override { return m_unavailable; }
     CopyResult Copy(const std::u16string& value, const std::u16string& destination) override;
     std::uint64_t Size(const std::u16string& value) override;
 
 private:
     SystemOperations& m_system;
     std::map<std::u16string, std::uint64_t> m_sizes;  // as NotSounds found them
+    std::vector<std::u16string> m_unavailable;        // as NotSounds found them
 };
 
 // A set to save: its name as sanitized, and the window's fields and rows.

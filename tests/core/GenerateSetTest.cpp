@@ -357,9 +357,12 @@ TEST_F(GenerateSetTest, FailedCopiesAreReportedAndNothingIsWritten) {
 }
 
 TEST_F(GenerateSetTest, DescriptorThatCannotBeCreatedIsReportedAfterTheCopies) {
-    m_window.rows[0] = m_sounds + u"missing.wav";
+    // A sound there when checked whose copy fails (a missing one stops the
+    // save before any copy).
+    m_window.rows[0] = Sound(u"missing.wav", TinyWav("gone while copied"));
     m_window.rows[1] = Sound(u"ok.wav", TinyWav("ok"));
     FailingSystem failing(m_system);
+    failing.failingCopies = {m_window.rows[0]};
     failing.failCreate = true;
 
     Generate(u"blocked", &failing);
@@ -369,6 +372,47 @@ TEST_F(GenerateSetTest, DescriptorThatCannotBeCreatedIsReportedAfterTheCopies) {
                          u"blocked.xml" + kNotSaved,
                      u"Błąd", MessageIcon::Error);
     EXPECT_TRUE(FolderContents(m_apps).empty());
+}
+
+// A source that is missing, unreadable or no sound stops "Generuj" before the
+// question about an existing set, with what a failed copy says, and nothing
+// changes.
+TEST_F(GenerateSetTest, SourcesAreJudgedBeforeTheReplaceQuestion) {
+    m_window.rows[0] = Sound(u"a.wav", TinyWav("a"));
+    m_window.answer = true;
+    Generate(u"Stary");
+    ASSERT_TRUE(m_generated);
+    const std::string oldDescriptor = ReadBytes(m_apps + u"Stary.xml");
+    const struct {
+        const char* what;
+        std::u16string value;
+        std::u16string cause;
+    } cases[] = {
+        {"a missing file", m_sounds + u"brak.wav",
+         u"Nie udało się skopiować plików:\n" + m_sounds + u"brak.wav"},
+        {"a folder", m_sounds, u"Te pliki nie są dźwiękami MP3 ani WAV:\n" + m_sounds},
+        {"not a sound", Sound(u"tekst.wav", "just text"),
+         u"Te pliki nie są dźwiękami MP3 ani WAV:\n" + m_sounds + u"tekst.wav"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_window.messages.clear();
+        m_window.questions.clear();
+        m_window.rows[1] = c.value;
+
+        Generate(u"Stary");
+
+        EXPECT_FALSE(m_generated);
+        EXPECT_TRUE(m_window.questions.empty());
+        const std::u16string replaceFailed =
+            u"Nie udało się zastąpić zestawu „Stary”. Poprzedni zestaw pozostał bez zmian.\n\n";
+        const bool notSound = c.cause.starts_with(u"Te pliki");
+        ExpectOneMessage(notSound ? c.cause + kNotSaved : replaceFailed + c.cause, u"Błąd",
+                         MessageIcon::Error);
+        EXPECT_EQ(ReadBytes(m_apps + u"Stary.xml"), oldDescriptor);
+        EXPECT_EQ(FolderContents(m_apps + u"Stary"), std::vector<std::u16string>{u"a.wav"});
+        EXPECT_EQ(FolderContents(m_apps).size(), 2u);
+    }
 }
 
 TEST_F(GenerateSetTest, IncompleteDescriptorWritesAreReported) {

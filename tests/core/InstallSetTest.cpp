@@ -430,4 +430,29 @@ TEST_F(InstallSetTest, ASetAmongAsManyXmlFilesAsAllowedInstalls) {
     EXPECT_TRUE(Install(Pack(ManyXmlFiles(8))).installed);
 }
 
+// A name taken by something of the user's that is no set: the install has
+// no name to change, so the message says what the user can do, and nothing
+// under that name changes.
+TEST_F(InstallSetTest, ANameTakenByNoSetSaysToMoveItAndInstallAgain) {
+    for (const char16_t* taken : {u"S\\notatki.txt", u"S.xml"}) {
+        SCOPED_TRACE(ToUtf8(taken));
+        std::filesystem::remove_all(NativePath(m_apps + u"S"));
+        std::filesystem::remove(NativePath(m_apps + u"S.xml"));
+        WriteBytesTo(m_apps + taken, "moje");
+        const FolderSnapshot before = SnapshotFolder(m_apps);
+        m_window.messages.clear();
+
+        EXPECT_FALSE(Install(Pack({StoredEntry("S.xml", Descriptor("S")),
+                                   StoredEntry("S/a.wav", kWav), StoredEntry("S/b.mp3", kMp3)}))
+                         .installed);
+
+        EXPECT_EQ(OnlyMessage().text,
+                  u"W folderze programu jest już plik lub folder „S”, który nie jest zestawem "
+                  u"dźwięków. Przenieś go lub zmień jego nazwę i zainstaluj paczkę jeszcze raz.");
+        EXPECT_EQ(OnlyMessage().caption, u"Błąd");
+        EXPECT_TRUE(m_window.questions.empty());
+        EXPECT_EQ(SnapshotFolder(m_apps), before);
+    }
+}
+
 }  // namespace
