@@ -81,7 +81,9 @@ TEST_F(GenerateFromWindow, FailuresAreReportedNeverAsSuccess) {
     SelectRow(2);
     m_responder.PlanFileAnswer({kept, nullptr});
     Command(IDC_ASSIGN);
-    std::filesystem::remove(NativePath(gone));
+    // Its copy fails (a file missing before the copy stops "Generuj" before
+    // anything is copied), and so does the descriptor.
+    m_files.failingCopies = {gone};
     m_files.failCreate = true;
 
     SetText(Item(IDC_SETNAME), u"Zestaw");
@@ -112,6 +114,36 @@ TEST_F(GenerateFromWindow, ExistingSetIsNamedWithTheSanitizedName) {
     EXPECT_EQ(WindowText(Item(IDC_SETNAME)), u"Mój_zestaw_");
     EXPECT_EQ(ReadBytes(m_apps + u"Mój_zestaw_.xml"), kEarlierSet);
     EXPECT_FALSE(Exists(m_apps + u"Mój_zestaw_"));
+}
+
+// A source gone since it was assigned stops "Generuj" before the question
+// about the existing set: one box, the failure, and the old set as it was.
+TEST_F(GenerateFromWindow, AMissingSourceIsToldBeforeTheReplaceQuestion) {
+    const std::u16string sound = m_temp.Path() + u"\\dzwonek.wav";
+    WriteBytesTo(sound, TinyWav("dzwonek"));
+    SelectRow(1);
+    m_responder.PlanFileAnswer({sound, nullptr});
+    Command(IDC_ASSIGN);
+    SetText(Item(IDC_SETNAME), u"Zestaw");
+    Command(IDC_GENERATE);
+    ASSERT_EQ(m_responder.messageBoxes.size(), 1u);
+    m_responder.messageBoxes.clear();
+    const std::string oldDescriptor = ReadBytes(m_apps + u"Zestaw.xml");
+    const std::u16string gone = m_temp.Path() + u"\\gone.wav";
+    WriteBytesTo(gone, TinyWav("gone"));
+    SelectRow(2);
+    m_responder.PlanFileAnswer({gone, nullptr});
+    Command(IDC_ASSIGN);
+    std::filesystem::remove(NativePath(gone));
+
+    Command(IDC_GENERATE);
+
+    ExpectOneMessageBox(
+        u"Nie udało się zastąpić zestawu „Zestaw”. Poprzedni zestaw pozostał bez "
+        u"zmian.\n\nNie udało się skopiować plików:\n" +
+            gone,
+        u"Błąd", true);
+    EXPECT_EQ(ReadBytes(m_apps + u"Zestaw.xml"), oldDescriptor);
 }
 
 }  // namespace
