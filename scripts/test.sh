@@ -4,6 +4,14 @@
 # window tests again as 32-bit programs under 32-bit Wine, the shipped program
 # with real X input and real drags, the window on small and high-DPI screens,
 # and builds the 32-bit release.
+#
+# Every preset is built first, once. The tests then run in three lanes at the
+# same time, each with its own folders (and, for Wine, its own prefix, server,
+# display and fault mounts): the native core tests and valgrind, which compute;
+# the x86_64 suites and scripts; the 32-bit ones. The Wine lanes spend much of
+# their time waiting on windows, timers and emulated starts. Each lane's output
+# is kept in build/lanes/<lane>.log and shown whole when the lane ends; a lane
+# that fails names what failed, and the command exits non-zero.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -43,17 +51,10 @@ Stage "format check" FormatCheck
 
 Stage "native: configure" cmake --preset native
 Stage "native: build" cmake --build --preset native
-Stage "native: tests (sanitizers)" ctest --preset native
-# The real sound files that the core tests read when run by hand, as below.
-source scripts/sound-fixtures.sh
-Stage "sound fixtures" MakeSoundFixtures "$root/build/fixtures"
-
 # The core once more without sanitizers, under valgrind (fewer random cases:
 # valgrind is slow).
 Stage "valgrind: configure" cmake --preset valgrind
 Stage "valgrind: build" cmake --build --preset valgrind --target tonvaro_core_tests
-TONVARO_PROPERTY_CASES=10000 Stage "valgrind: core tests" valgrind -q --error-exitcode=1 --leak-check=full \
-    build/valgrind/tests/tonvaro_core_tests --gtest_brief=1
 
 Stage "win32: configure" cmake --preset win32
 Stage "win32: build and release archive" cmake --build --preset win32 --target all package
@@ -67,83 +68,206 @@ Stage "win64: build" cmake --build --preset win64
 # they run below without ctest, so test discovery never runs.
 Stage "win32-tests: configure" cmake --preset win32-tests
 Stage "win32-tests: build" cmake --build --preset win32-tests
+
+# The real sound files that the core tests read when run by hand, and the
+# preview tests under Wine.
+source scripts/sound-fixtures.sh
+Stage "sound fixtures" MakeSoundFixtures "$root/build/fixtures"
+
 source scripts/wine-session.sh
 source scripts/fault-mounts.sh
-trap 'StopWineSession; StopFaultMounts "$root/build/faults"; PrintStages' EXIT
-StartFaultMounts "$root/build/faults"
-failed32=()
-Stage "wine session" StartWineSession "$root/build/wineprefix"
-# Real sound files for the preview tests.
-source scripts/sound-fixtures.sh
-MakeSoundFixtures "$root/build/fixtures"
-# Wine very rarely fails to start a process at all (seen once in a few hundred
-# starts, right after the session began: no output, not even from main). A
-# test that fails is run again, up to twice; the tests are deterministic, so a
-# real failure fails every time.
-Stage "win64: ctest (wine64)" ctest --preset win64 --repeat until-pass:3
+lanes="$root/build/lanes"
+rm -rf "$lanes"
+mkdir -p "$lanes"
+# The Wine sessions are started one after the other here (each takes the
+# first free display), then handed to their lanes.
+lane_sessions=()
+StopLaneSessions() {
+    local session prefix xvfb
+    for session in "${lane_sessions[@]}"; do
+        read -r prefix xvfb <<<"$session"
+        WINEPREFIX="$prefix" /usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true
+        if [[ "$xvfb" != - ]]; then
+            kill "$xvfb" 2>/dev/null || true
+            wait "$xvfb" 2>/dev/null || true
+        fi
+    done
+    StopFaultMounts "$root/build/faults"
+    StopFaultMounts "$root/build/lane32/faults"
+}
+trap 'StopLaneSessions; PrintStages' EXIT
+# StartLaneSession <name> <prefix>: a Wine session of its own, its
+# environment saved in build/lanes/<name>.env for the lane to take.
+StartLaneSession() {
+    local name="$1" prefix="$2"
+    (
+        if [[ "$name" != win64 ]]; then
+            unset DISPLAY
+        fi
+        StartWineSession "$prefix"
+        declare -p DISPLAY WINEPREFIX TONVARO_WINEPREFIX XDG_DATA_HOME ALSA_CONFIG_PATH |
+            sed 's/^declare -x /export /; s/^declare -- /export /' >"$lanes/$name.env"
+        echo "$prefix ${WINE_SESSION_XVFB:--}" >"$lanes/$name.session"
+    )
+    lane_sessions+=("$(cat "$lanes/$name.session")")
+}
+Stage "wine sessions" eval 'StartLaneSession win64 "$root/build/wineprefix" &&
+    StartLaneSession win32 "$root/build/lane32/wineprefix"'
 
-# The x86_64 build started beside what a replace cut short left after its
-# staging folder was removed by hand: the old set stays whole.
-Stage "recovery at start (x86_64, from outside)" bash tests/blackbox/recovery-at-start.sh \
-    build/win64/Tonvaro.exe build/win64/tests/xdnd/tonvaro_release_driver.exe ||
-    failed32+=("recovery at start on the x86_64 build")
+# Lane <name> <function>: runs the function in the background; its output
+# goes to build/lanes/<name>.log, its stage times to <name>.times, and what
+# failed to <name>.failed.
+lane_pids=()
+lane_names=()
+Lane() {
+    local name="$1" function="$2"
+    (
+        set +e
+        stage_names=()
+        stage_seconds=()
+        failed=()
+        LaneFailed() { failed+=("$1"); }
+        [[ -f "$lanes/$name.env" ]] && source "$lanes/$name.env"
+        "$function"
+        for i in "${!stage_names[@]}"; do
+            printf '%s\t%s\n' "${stage_names[$i]}" "${stage_seconds[$i]}"
+        done >"$lanes/$name.times"
+        printf '%s\n' "${failed[@]}" | sed '/^$/d' >"$lanes/$name.failed"
+    ) >"$lanes/$name.log" 2>&1 &
+    lane_pids+=($!)
+    lane_names+=("$name")
+}
 
-# The 32-bit suites under 32-bit Wine, in the same session and prefix (a
-# 64-bit prefix runs 32-bit programs as well), each suite in one process:
-# where 32-bit Linux programs run only under emulation, every start costs
-# about 50 s. Every test that did not pass in 32 bits is named.
-# Measured here, under emulation only: 32-bit Wine crashes (SIGSEGV) while
-# GStreamer decodes an MP3 for the multimedia functions (WAV playback works),
-# and the classic file dialog hangs for good (one call in the dialog's thread
-# goes on under another thread's identity, so a message to its own combo box
-# waits for itself). The drop filter test starts two 32-bit processes, silent
-# for about 3 minutes there, close to the suite's limit for a hung test; the
-# real crash test starts one 32-bit process for each step of a save (15 in
-# all); and emulated 32-bit Wine crashes (SIGSEGV) when a test starts Linux's
-# ln to make a symbolic link, and (seen once) right after the pack test that
-# refuses targets which are no plain file. Natively every test runs.
-export TONVARO_SUITE32_LEAVE_OUT_UNDER_EMULATION="RealPlayback.AnMp3PlaysThroughMciAndTheWindowLearnsWhenItEnds:RealPlayback.StopEndsAnMp3AtOnce:*/WindowsXP:*/Windows98:*/VersionUnknown:Commands.ClassicDialogLibraryStaysLoadedAfterItsDialogCloses:LoadFromWindow.TheMenusDialogOffersSetsAndStartsBesideTheProgram:DropFilter.*:*/CrashRecoveryTest.AProcessEnded*:TransactionEdgesTest.*Link*:PackSetTest.RefusesATargetThatIsNoPlainFileOrPartOfTheSet"
-export TONVARO_SUITE32_LEAVE_OUT_REASON="left out under emulation, where 32-bit Wine crashes decoding an MP3 and starting a Linux program, its classic file dialog hangs and each process start takes a minute or more; run by the x86_64 suite"
-for suite in core ui; do
-    Stage "32-bit $suite suite" bash scripts/run-suite32.sh "$suite" "build/win32-tests/tests/tonvaro_${suite}_tests.exe" \
-        "build/win32-tests/$suite.log" "build/win64/tests/tonvaro_${suite}_tests.exe" ||
-        failed32+=("32-bit $suite tests")
-done
-# The 32-bit release program with real X input: closing with unsaved work.
-Stage "32-bit release: real X input" bash tests/blackbox/x-input.sh build/win32/Tonvaro.exe build/win64/tests/tonvaro_driver.exe \
-    build/x-input || failed32+=("the 32-bit release with real X input")
-# The window on 1366 x 768 and 1024 x 768 screens at 96, 120, 144 and 192 DPI,
-# and on a large one at 96 DPI: the x86_64 build, started once per screen and
-# DPI (a few seconds each), in a Wine session and displays of its own.
-Stage "screens and DPI" bash tests/screens/screens.sh build/win64/Tonvaro.exe \
-    build/win64/tests/xdnd/tonvaro_release_driver.exe build/native/tests/xdnd/tonvaro_xdnd_drop ||
-    failed32+=("the window on small and high-DPI screens")
-# Drops from another X client and the list's context menu on the shipped
-# program; the x86_64 build as well, for the MP3 preview that 32-bit Wine
-# cannot play under emulation.
-for program in build/win32/Tonvaro.exe build/win64/Tonvaro.exe; do
-    Stage "drops and preview: ${program#build/}" bash tests/xdnd/release-preview-drop.sh "$program" build/native/tests/xdnd/tonvaro_xdnd_drop \
+NativeLane() {
+    Stage "native: tests (sanitizers)" ctest --preset native ||
+        LaneFailed "native core tests (sanitizers)"
+    TONVARO_PROPERTY_CASES=10000 Stage "valgrind: core tests" valgrind -q --error-exitcode=1 \
+        --leak-check=full build/valgrind/tests/tonvaro_core_tests --gtest_brief=1 ||
+        LaneFailed "core tests under valgrind"
+}
+
+Win64Lane() {
+    StartFaultMounts "$root/build/faults"
+    # Wine very rarely fails to start a process at all (seen once in a few
+    # hundred starts, right after the session began: no output, not even from
+    # main). A test that fails is run again, up to twice; the tests are
+    # deterministic, so a real failure fails every time.
+    Stage "win64: ctest (wine64)" ctest --preset win64 --repeat until-pass:3 ||
+        LaneFailed "x86_64 tests under wine64"
+    # The x86_64 build started beside what a replace cut short left after its
+    # staging folder was removed by hand: the old set stays whole.
+    Stage "recovery at start (x86_64, from outside)" bash tests/blackbox/recovery-at-start.sh \
+        build/win64/Tonvaro.exe build/win64/tests/xdnd/tonvaro_release_driver.exe ||
+        LaneFailed "recovery at start on the x86_64 build"
+    # The window on 1366 x 768 and 1024 x 768 screens at 96, 120, 144 and 192
+    # DPI, and on a large one at 96 DPI: the x86_64 build, started once per
+    # screen and DPI (a few seconds each), in a Wine session and displays of
+    # its own.
+    Stage "screens and DPI" bash tests/screens/screens.sh build/win64/Tonvaro.exe \
+        build/win64/tests/xdnd/tonvaro_release_driver.exe build/native/tests/xdnd/tonvaro_xdnd_drop ||
+        LaneFailed "the window on small and high-DPI screens"
+    # Drops from another X client and the list's context menu on the shipped
+    # program; the x86_64 build as well, for the MP3 preview that 32-bit Wine
+    # cannot play under emulation.
+    Stage "drops and preview: win64/Tonvaro.exe" bash tests/xdnd/release-preview-drop.sh \
+        build/win64/Tonvaro.exe build/native/tests/xdnd/tonvaro_xdnd_drop \
         build/win64/tests/xdnd/tonvaro_release_driver.exe ||
-        failed32+=("drops and preview on $program")
+        LaneFailed "drops and preview on build/win64/Tonvaro.exe"
+    # Long work: about 1 GB generated on the disk by the x86_64 build while
+    # another process asks its window for an answer all along, then stopped
+    # with Esc; the stop with Esc on the shipped 32-bit program too, with less
+    # (both here: they share their work folder).
+    Stage "long work: win64" bash tests/xdnd/long-work.sh build/win64/Tonvaro.exe \
+        build/native/tests/xdnd/tonvaro_xdnd_drop build/win64/tests/xdnd/tonvaro_release_driver.exe \
+        32 32 answer || LaneFailed "long work on the x86_64 build"
+    Stage "long work: win32" bash tests/xdnd/long-work.sh build/win32/Tonvaro.exe \
+        build/native/tests/xdnd/tonvaro_xdnd_drop build/win64/tests/xdnd/tonvaro_release_driver.exe \
+        24 32 || LaneFailed "long work stopped on the 32-bit release"
+}
+
+Win32Lane() {
+    StartFaultMounts "$root/build/lane32/faults"
+    # The 32-bit suites under 32-bit Wine, in a 64-bit prefix (which runs
+    # 32-bit programs as well), each suite in one process: where 32-bit Linux
+    # programs run only under emulation, every start costs about 50 s. Every
+    # test that did not pass in 32 bits is named.
+    # Measured here, under emulation only: 32-bit Wine crashes (SIGSEGV) while
+    # GStreamer decodes an MP3 for the multimedia functions (WAV playback
+    # works), and the classic file dialog hangs for good (one call in the
+    # dialog's thread goes on under another thread's identity, so a message to
+    # its own combo box waits for itself). The drop filter test starts two
+    # 32-bit processes, silent for about 3 minutes there, close to the suite's
+    # limit for a hung test; the real crash test starts one 32-bit process for
+    # each step of a save (15 in all); and emulated 32-bit Wine crashes
+    # (SIGSEGV) when a test starts Linux's ln to make a symbolic link, and
+    # (seen once) right after the pack test that refuses targets which are no
+    # plain file. Natively every test runs.
+    export TONVARO_SUITE32_LEAVE_OUT_UNDER_EMULATION="RealPlayback.AnMp3PlaysThroughMciAndTheWindowLearnsWhenItEnds:RealPlayback.StopEndsAnMp3AtOnce:*/WindowsXP:*/Windows98:*/VersionUnknown:Commands.ClassicDialogLibraryStaysLoadedAfterItsDialogCloses:LoadFromWindow.TheMenusDialogOffersSetsAndStartsBesideTheProgram:DropFilter.*:*/CrashRecoveryTest.AProcessEnded*:TransactionEdgesTest.*Link*:PackSetTest.RefusesATargetThatIsNoPlainFileOrPartOfTheSet"
+    export TONVARO_SUITE32_LEAVE_OUT_REASON="left out under emulation, where 32-bit Wine crashes decoding an MP3 and starting a Linux program, its classic file dialog hangs and each process start takes a minute or more; run by the x86_64 suite"
+    local suite
+    for suite in core ui; do
+        Stage "32-bit $suite suite" bash scripts/run-suite32.sh "$suite" \
+            "build/win32-tests/tests/tonvaro_${suite}_tests.exe" "build/win32-tests/$suite.log" \
+            "build/win64/tests/tonvaro_${suite}_tests.exe" || LaneFailed "32-bit $suite tests"
+    done
+    # The 32-bit release program with real X input: closing with unsaved work.
+    Stage "32-bit release: real X input" bash tests/blackbox/x-input.sh build/win32/Tonvaro.exe \
+        build/win64/tests/tonvaro_driver.exe build/x-input ||
+        LaneFailed "the 32-bit release with real X input"
+    Stage "drops and preview: win32/Tonvaro.exe" bash tests/xdnd/release-preview-drop.sh \
+        build/win32/Tonvaro.exe build/native/tests/xdnd/tonvaro_xdnd_drop \
+        build/win64/tests/xdnd/tonvaro_release_driver.exe ||
+        LaneFailed "drops and preview on build/win32/Tonvaro.exe"
+    # Libraries planted beside the 32-bit release and the 32-bit callers of
+    # every library it loads while it runs (the x86_64 pair runs with ctest).
+    Stage "planted libraries (32-bit)" bash tests/planted/planted-libraries.sh \
+        build/win32/Tonvaro.exe build/win32-tests/tests/planted/tonvaro_library_users.exe \
+        build/win32-tests/tests/planted/tonvaro_planted_library.dll \
+        build/win64/tests/xdnd/tonvaro_release_driver.exe ||
+        LaneFailed "libraries planted beside the 32-bit release"
+}
+
+lanes_started=$SECONDS
+Lane native NativeLane
+Lane win64 Win64Lane
+Lane win32 Win32Lane
+
+# Waits for every lane, saying now and then which still run; then shows each
+# lane's output whole and takes its times and failures.
+failed=()
+while :; do
+    running=()
+    for i in "${!lane_pids[@]}"; do
+        kill -0 "${lane_pids[$i]}" 2>/dev/null && running+=("${lane_names[$i]}")
+    done
+    ((${#running[@]})) || break
+    echo "test.sh: $((SECONDS - lanes_started)) s into the tests; running: ${running[*]}"
+    sleep 60 &
+    wait -n "${lane_pids[@]}" $! 2>/dev/null || true
 done
-# Long work: about 1 GB generated on the disk by the x86_64 build while
-# another process asks its window for an answer all along, then stopped with
-# Esc; the stop with Esc on the shipped 32-bit program too, with less.
-Stage "long work: win64" bash tests/xdnd/long-work.sh build/win64/Tonvaro.exe build/native/tests/xdnd/tonvaro_xdnd_drop \
-    build/win64/tests/xdnd/tonvaro_release_driver.exe 32 32 answer ||
-    failed32+=("long work on the x86_64 build")
-Stage "long work: win32" bash tests/xdnd/long-work.sh build/win32/Tonvaro.exe build/native/tests/xdnd/tonvaro_xdnd_drop \
-    build/win64/tests/xdnd/tonvaro_release_driver.exe 24 32 ||
-    failed32+=("long work stopped on the 32-bit release")
-# Libraries planted beside the 32-bit release and the 32-bit callers of every
-# library it loads while it runs (the x86_64 pair runs with ctest above).
-Stage "planted libraries (32-bit)" bash tests/planted/planted-libraries.sh build/win32/Tonvaro.exe \
-    build/win32-tests/tests/planted/tonvaro_library_users.exe \
-    build/win32-tests/tests/planted/tonvaro_planted_library.dll \
-    build/win64/tests/xdnd/tonvaro_release_driver.exe ||
-    failed32+=("libraries planted beside the 32-bit release")
-if ((${#failed32[@]})); then
-    printf 'test.sh: FAILED: %s\n' "${failed32[@]}" >&2
+for i in "${!lane_pids[@]}"; do
+    name="${lane_names[$i]}"
+    status=0
+    wait "${lane_pids[$i]}" || status=$?
+    echo
+    echo "==================== lane $name ===================="
+    cat "$lanes/$name.log"
+    while IFS=$'\t' read -r stage seconds; do
+        stage_names+=("[$name] $stage")
+        stage_seconds+=("$seconds")
+    done <"$lanes/$name.times" 2>/dev/null || true
+    if ((status != 0)); then
+        failed+=("the $name lane ended with status $status")
+    fi
+    while IFS= read -r line; do
+        failed+=("$line")
+    done <"$lanes/$name.failed" 2>/dev/null || true
+    [[ -f "$lanes/$name.failed" ]] || failed+=("the $name lane ended before its end")
+done
+stage_names+=("tests, all lanes at once")
+stage_seconds+=($((SECONDS - lanes_started)))
+if ((${#failed[@]})); then
+    printf 'test.sh: FAILED: %s\n' "${failed[@]}" >&2
     exit 1
 fi
 echo "test.sh: all tests passed"
