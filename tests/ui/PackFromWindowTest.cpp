@@ -14,8 +14,6 @@ namespace {
 constexpr char16_t kSaveFirst[] =
     u"Najpierw zapisz zestaw przyciskiem „Generuj”, a potem go spakuj.";
 
-bool g_menuOpenedBefore = false;
-
 class PackFromWindow : public MainDialogFixture {
 protected:
     PackFromWindow() : m_packs(m_temp.Path() + u"\\Paczki ż\\") {
@@ -43,15 +41,12 @@ protected:
     void PackByMenu() {
         m_responder.messageBoxes.clear();
         m_responder.fileDialogs.clear();
-        // Under Wine the first popup menu of a process ends on the first key
-        // posted to it (a menu's Escape aside); one menu opened and left with
-        // Escape first lets the keys reach the menu as a user's do.
-        if (!g_menuOpenedBefore) {
-            SendMessageW(List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List()),
-                         MAKELPARAM(-1, -1));
-            g_menuOpenedBefore = true;
-            m_responder.menus.clear();
-        }
+        // Under Wine the first popup menu of a window (and, seen here, the
+        // first after a message box closed) can end on the first key posted
+        // to it (a menu's Escape aside); one menu opened and left with Escape
+        // just before lets the keys reach the menu as a user's do.
+        SendMessageW(List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List()), MAKELPARAM(-1, -1));
+        m_responder.menus.clear();
         m_responder.PlanMenuLastItem();
         SendMessageW(List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List()), MAKELPARAM(-1, -1));
     }
