@@ -93,6 +93,13 @@ step_output=""
 Driver() {
     local status=0
     /usr/lib/wine/wine64 "$driver" "$@" </dev/null >"$work/step.txt" 2>&1 || status=$?
+    # Wine very rarely fails to start a process at all (no output, not even
+    # from its first line): such a step never ran, and is run once more.
+    if ((status != 0)) && [[ ! -s "$work/step.txt" ]]; then
+        echo "note: driver step $1 ended with status $status before any output; run again"
+        status=0
+        /usr/lib/wine/wine64 "$driver" "$@" </dev/null >"$work/step.txt" 2>&1 || status=$?
+    fi
     step_output="$(tr -d '\r' <"$work/step.txt")"
     [[ -n "$step_output" ]] && echo "$step_output"
     passes=$((passes + $(grep -c '^ok:' <<<"$step_output" || true)))
