@@ -5,8 +5,9 @@
 
 #include <optional>
 
-#include "generate/LoadSet.h"
-#include "generate/Operations.h"
+#include "store/LoadSet.h"
+#include "system/SystemOperations.h"
+#include "system/WindowOperations.h"
 #include "ui/EventList.h"
 #include "ui/SoundPreview.h"
 #include "ui/WindowContents.h"

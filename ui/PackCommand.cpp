@@ -1,7 +1,7 @@
 #include "ui/PackCommand.h"
 
-#include "generate/PackSet.h"
-#include "generate/Win32OemCodePage.h"
+#include "packs/PackSet.h"
+#include "platform/Win32OemCodePage.h"
 
 void PackCommand(WindowOperations& window, SystemOperations& system, bool unsavedWork,
                  const std::function<std::u16string(const std::u16string& setName)>& pickTarget) {

@@ -3,7 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "generate/Operations.h"
+#include "system/SystemOperations.h"
+#include "system/WindowOperations.h"
 
 // "Spakuj zestaw...": finds the set named in the window as it is beside the
 // program (telling the user to save it first when the window holds unsaved
