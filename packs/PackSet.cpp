@@ -11,7 +11,6 @@
 #include "store/SanitizeSetName.h"
 #include "system/WorkScope.h"
 #include "text/DecimalText.h"
-#include "text/DeviceNames.h"
 #include "text/Paths.h"
 #include "text/ShownText.h"
 #include "zip/ZipWriter.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "store/SanitizeSetName.h"
-#include "text/DeviceNames.h"
+#include "text/Paths.h"
 
 namespace {
 

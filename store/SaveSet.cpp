@@ -14,7 +14,6 @@
 #include "store/SoundFileNames.h"
 #include "system/SavingLock.h"
 #include "system/WorkScope.h"
-#include "text/DeviceNames.h"
 #include "text/Paths.h"
 #include "xml/Utf8.h"
 #include "xml/XmlElement.h"

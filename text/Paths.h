@@ -39,3 +39,8 @@ bool HasExtension(const std::u16string& name, const std::u16string& extension);
 // A sound file by its name: ".mp3" or ".wav" at the end, in any case, as the
 // file dialog's pattern has it.
 bool IsSoundFileName(const std::u16string& path);
+
+// Whether Windows reserves the name for a device (CON, PRN, AUX, NUL, COM1-9,
+// LPT1-9, in any case, superscript digits included): such a name cannot be a
+// folder or a file.
+bool IsReservedDeviceName(const std::u16string& name);

@@ -2,7 +2,7 @@
 
 #include "store/SanitizeSetName.h"
 #include "tests/support/TestSystem.h"
-#include "text/DeviceNames.h"
+#include "text/Paths.h"
 
 namespace {
 
