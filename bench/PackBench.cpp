@@ -25,9 +25,9 @@
 #include "bench/BenchWindow.h"
 #include "bench/Stopwatch.h"
 #include "bench/TimedSystem.h"
-#include "generate/InstallSet.h"
-#include "generate/PackSet.h"
-#include "generate/Win32OemCodePage.h"
+#include "packs/InstallSet.h"
+#include "packs/PackSet.h"
+#include "platform/Win32OemCodePage.h"
 #include "tests/support/WinePath.h"
 #include "zip/ZipReader.h"
 

@@ -9,7 +9,7 @@
 #include <windows.h>
 
 #include "bench/Stopwatch.h"
-#include "generate/Win32SystemOperations.h"
+#include "platform/Win32SystemOperations.h"
 
 // The real Win32 side, placed where the benchmark says the program is, with
 // the time spent in each kind of operation added up. A call made inside

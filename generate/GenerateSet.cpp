@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "generate/RecoverSets.h"
-#include "generate/SaveSet.h"
+#include "store/RecoverSets.h"
+#include "store/SaveSet.h"
 
 namespace {
 

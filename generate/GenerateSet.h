@@ -1,6 +1,7 @@
 #pragma once
 
-#include "generate/Operations.h"
+#include "system/SystemOperations.h"
+#include "system/WindowOperations.h"
 
 // Control ids the generation reads and writes.
 constexpr int kSetNameField = 1010;

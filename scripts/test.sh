@@ -48,6 +48,8 @@ Stage "set-up" bash scripts/setup.sh
 # The sources must be clang-format clean.
 FormatCheck() { git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror; }
 Stage "format check" FormatCheck
+# The program's folders include one another in one direction only.
+Stage "include direction" python3 scripts/check-includes.py
 
 Stage "native: configure" cmake --preset native
 Stage "native: build" cmake --build --preset native

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "generate/Operations.h"
+#include "system/WindowOperations.h"
 
 // Counts, for as long as it lives, one message box, question or file dialog
 // of the window's that is open.

@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include "generate/Paths.h"
+#include "text/Paths.h"
 #include "win/Elevation.h"
 #include "win/SystemLibrary.h"
 

@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <objbase.h>
 
-#include "generate/Win32SystemOperations.h"
+#include "platform/Win32SystemOperations.h"
 #include "ui/ExplorerStyle.h"
 #include "ui/MainDialog.h"
 #include "ui/ProgramWindow.h"

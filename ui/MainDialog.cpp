@@ -4,52 +4,25 @@
 #include <commctrl.h>
 #include <mmsystem.h>
 
-#include <algorithm>
 #include <cstddef>
 
-#include "catalogue/Catalogue.h"
-#include "generate/GenerateSet.h"
-#include "generate/InstallSet.h"
-#include "generate/LoadSet.h"
-#include "generate/Win32OemCodePage.h"
-#include "generate/Paths.h"
-#include "generate/RecoverSets.h"
-#include "generate/SoundCheck.h"
 #include "ui/CellTips.h"
-#include "ui/DialogWindowOperations.h"
 #include "ui/EventList.h"
 #include "ui/FileDrop.h"
 #include "ui/FitToScreen.h"
 #include "ui/ListMenu.h"
-#include "ui/PackCommand.h"
-#include "ui/SoundFilePicker.h"
 #include "ui/WindowOrder.h"
-#include "ui/WorkProgress.h"
+#include "ui/commands/AssignCommand.h"
+#include "ui/commands/CloseCommand.h"
+#include "ui/commands/DropCommand.h"
+#include "ui/commands/GenerateCommand.h"
+#include "ui/commands/LoadCommand.h"
+#include "ui/commands/PackCommand.h"
+#include "ui/commands/PreviewCommand.h"
+#include "ui/commands/RecoveryCommand.h"
 #include "win/AccessibleName.h"
 
 namespace {
-
-constexpr char16_t kErrorCaption[] = u"Błąd";
-constexpr char16_t kNothingToAssign[] =
-    u"Musisz zaznaczyć na liście element do którego chcesz przypisać plik!";
-constexpr char16_t kNothingToClear[] =
-    u"Musisz zaznaczyć na liście element w którym chcesz usunąć plik!";
-constexpr char16_t kQuestionCaption[] = u"Tonvaro";
-constexpr char16_t kCloseWithUnsavedWork[] =
-    u"Przypisania i pola, które nie zostały zapisane w zestawie, zostaną utracone. "
-    u"Zamknąć program?";
-constexpr char16_t kSkippedFiles[] =
-    u"Pominięto pliki, które nie są dźwiękami MP3 ani WAV albo nie zmieściły się na liście:";
-constexpr char16_t kSkippedFolders[] = u"Pominięto foldery:";
-constexpr char16_t kLoadReplacesWork[] =
-    u"Wczytanie zestawu zastąpi przypisania i pola, które nie zostały zapisane w zestawie. "
-    u"Kontynuować?";
-constexpr char16_t kNotASoundPicked[] = u"Wybrany plik nie jest dźwiękiem MP3 ani WAV:\n";
-constexpr char16_t kSoundPickerTitle[] = u"Wybierz dźwięk: ";
-constexpr char16_t kInstalledBefore[] = u"Zainstalowano zestaw „";
-constexpr char16_t kInstalledAfter[] = u"”.";
-constexpr char16_t kDropOnARow[] =
-    u"Upuść pliki dźwiękowe na wiersz zdarzenia, od którego mają zostać przypisane.";
 
 // Posted at start: what an interrupted save left is looked at once the
 // window shows, so that what the user is told has the window as its owner.
@@ -100,7 +73,8 @@ MainDialog::MainDialog(SystemOperations& system, ReadWindowsVersionFunction read
       m_readVersion(readVersion),
       m_themeFacts(themeFacts),
       m_readDpi(readDpi),
-      m_sound(sound) {}
+      m_sound(sound),
+      m_window(m_hWnd, system, readVersion) {}
 
 bool MainDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     // One box at a time: while a message box, a question or a file dialog of
@@ -108,7 +82,7 @@ bool MainDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     // opens behind it. The modern file dialog has no owner and leaves this
     // window enabled; commands are therefore stopped here, before any of them
     // is told apart.
-    if (m_open > 0 && IsCommand(message, lParam)) {
+    if (m_window.Open() > 0 && IsCommand(message, lParam)) {
         result = 0;
         return true;
     }
@@ -129,17 +103,19 @@ bool MainDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
                     result = OnClose(1);
                     return true;
                 case IDC_ASSIGN:
-                    result = AssignToSelected();
-                    return true;
+                    AssignToSelected(m_window);
+                    break;
                 case IDC_GENERATE:
-                    result = GenerateSet();
-                    return true;
+                    GenerateCommand(m_window);
+                    break;
                 case IDC_CLEAR:
-                    result = ClearSelected();
-                    return true;
+                    ClearSelected(m_window);
+                    break;
                 default:
                     return false;
             }
+            result = 0;
+            return true;
         case WM_SIZE:
             m_resizer.OnSize(wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
             result = 0;
@@ -149,39 +125,36 @@ bool MainDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
             result = 0;
             return true;
         case WM_CONTEXTMENU:
-            if (reinterpret_cast<HWND>(wParam) != m_list) {
+            if (reinterpret_cast<HWND>(wParam) != m_window.List()) {
                 return false;
             }
-            result = OnContextMenu(m_list, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            result = OnContextMenu(m_window.List(), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
             return true;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-            if (header->hwndFrom != m_list) {
+            if (header->hwndFrom != m_window.List()) {
                 return false;
             }
             result = 0;
             return OnListNotify(*header);
         }
         case WM_DROPFILES:
-            result = OnDropFiles(reinterpret_cast<HDROP>(wParam));
+            DropCommand(m_window, reinterpret_cast<HDROP>(wParam));
+            result = 0;
             return true;
         case kRecoverMessage:
-            RecoverInterruptedSaves();
+            RecoverInterruptedSaves(m_window);
             result = 0;
             return true;
         case MM_MCINOTIFY:
-            if (m_preview) {
-                m_preview->OnMciNotify(wParam, lParam);
-            }
+            m_window.Preview().OnMciNotify(wParam, lParam);
             result = 0;
             return true;
         case WM_TIMER:
             if (wParam != SoundPreview::kWaveTimer) {
                 return false;
             }
-            if (m_preview) {
-                m_preview->OnWaveTimer();
-            }
+            m_window.Preview().OnWaveTimer();
             result = 0;
             return true;
         default:
@@ -190,28 +163,27 @@ bool MainDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
 }
 
 LRESULT MainDialog::OnInitDialog() {
-    m_ending = false;
+    m_window.SetEnding(false);
     MakeFont();
-    m_list = InitEventList(m_hWnd, m_themeFacts, m_readDpi());
+    m_window.SetList(InitEventList(m_hWnd, m_themeFacts, m_readDpi()));
     ApplyFont();
     SetReadingOrder(m_hWnd);
-    AddCellTips(m_list);
+    AddCellTips(m_window.List());
     // The list and the source box have no label of their own to be named by.
-    SetAccessibleName(m_list, L"Zdarzenia i dźwięki");
+    SetAccessibleName(m_window.List(), L"Zdarzenia i dźwięki");
     SetAccessibleName(GetDlgItem(IDC_SOURCE), L"Źródło dźwięku");
     m_resizer.Init(m_hWnd, kResizeMap, WS_THICKFRAME);
     FitToScreen(m_hWnd, m_resizer);
-    m_preview.emplace(m_sound, m_system, m_hWnd);
-    m_previewRow = -1;
+    m_window.Preview().Start(m_sound, m_system, m_hWnd);
     AcceptDrops(m_hWnd);
-    m_saved = Contents();
+    m_window.MarkSaved();
     PostMessageW(m_hWnd, kRecoverMessage, 0, 0);
     return 0;  // the program sets no focus of its own
 }
 
 LRESULT MainDialog::OnDestroy() {
-    m_preview.reset();  // stops what plays
-    m_list = nullptr;
+    m_window.Preview().End();  // stops what plays
+    m_window.SetList(nullptr);
     if (m_font != nullptr) {
         DeleteObject(m_font);
         m_font = nullptr;
@@ -223,57 +195,15 @@ LRESULT MainDialog::OnClose(INT_PTR result) {
     // One box at a time: a close that arrives while a message box, a
     // question or a file dialog of ours is open (the modern file dialog
     // leaves this window usable) would end the window behind it.
-    if (m_ending || m_open > 0) {
+    if (m_window.Ending() || m_window.Open() > 0) {
         return 0;
     }
-    if (HasUnsavedWork() && !Ask(kCloseWithUnsavedWork)) {
+    if (!MayClose(m_window)) {
         return 0;
     }
-    m_ending = true;
+    m_window.SetEnding(true);
     EndDialog(m_hWnd, result);
     return 0;
-}
-
-WindowContents MainDialog::Contents() {
-    DialogWindowOperations window(m_hWnd, m_list, m_open);
-    return ReadWindowContents(window);
-}
-
-void MainDialog::Tell(const std::u16string& text, MessageIcon icon) {
-    DialogWindowOperations(m_hWnd, m_list, m_open)
-        .ShowMessage(text, icon == MessageIcon::Error ? kErrorCaption : kQuestionCaption, icon);
-}
-
-bool MainDialog::Ask(const std::u16string& text) {
-    return DialogWindowOperations(m_hWnd, m_list, m_open).AskYesNo(text, kQuestionCaption);
-}
-
-template <typename Picker>
-std::u16string MainDialog::PickFile(Picker picker) {
-    const HWND list = m_list;
-    std::u16string path;
-    {
-        const ModalScope open(m_open);
-        path = picker();
-    }
-    // The modern dialog has no owner: the window may have been destroyed
-    // while it was open.
-    if (m_ending || m_list != list || !IsWindow(list)) {
-        return {};
-    }
-    return path;
-}
-
-void MainDialog::SetRow(int row, const std::u16string& value) {
-    if (row == m_previewRow && m_preview && RowFileValue(m_list, row) != value) {
-        m_preview->Stop();
-        m_previewRow = -1;
-    }
-    SetRowFileValue(m_list, row, value);
-}
-
-bool MainDialog::HasUnsavedWork() {
-    return Contents() != m_saved;
 }
 
 void MainDialog::MakeFont() {
@@ -308,36 +238,6 @@ void MainDialog::ApplyFont() {
     }
 }
 
-LRESULT MainDialog::AssignToSelected() {
-    const int row = SelectedRow(m_list);
-    if (row < 0) {
-        Tell(kNothingToAssign, MessageIcon::Error);
-        return 0;
-    }
-    AssignToRow(row);
-    return 0;
-}
-
-void MainDialog::AssignToRow(int row) {
-    const int position = static_cast<int>(SendMessageW(GetDlgItem(IDC_SOURCE), CB_GETCURSEL, 0, 0));
-    std::u16string value = PlaceholderOf(position);
-    if (value.empty()) {
-        // The picker says which event the sound is for: the selection may
-        // move while the modern dialog is open, the row it fills does not.
-        const std::u16string title = kSoundPickerTitle + EventLabel(static_cast<unsigned>(row));
-        value = PickFile([&] { return PickSoundFile(m_readVersion(), title); });
-        if (value.empty()) {
-            return;
-        }
-        if (CheckSoundFile(m_system, value).state != SoundFileState::Sound) {
-            Tell(kNotASoundPicked + value, MessageIcon::Error);
-            return;
-        }
-    }
-    SetRow(row, value);
-    FocusRow(row);
-}
-
 bool MainDialog::OnListNotify(const NMHDR& header) {
     switch (header.code) {
         case LVN_KEYDOWN:
@@ -346,103 +246,37 @@ bool MainDialog::OnListNotify(const NMHDR& header) {
             if (reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey != VK_DELETE) {
                 return false;
             }
-            if (SelectedRow(m_list) >= 0) {
-                ClearSelected();
+            if (SelectedRow(m_window.List()) >= 0) {
+                ClearSelected(m_window);
             }
             return true;
         case NM_DBLCLK: {
             // A double-click on a row does what "Ustaw..." does for it.
             const int row = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
-            if (row < 0 || row >= RowCount(m_list)) {
+            if (row < 0 || row >= RowCount(m_window.List())) {
                 return false;
             }
-            SelectRow(row);
-            AssignToRow(row);
+            m_window.SelectRow(row);
+            AssignToRow(m_window, row);
             return true;
         }
         case NM_SETFOCUS:
             // Reached with Tab and nothing selected, the list still shows
             // where the arrows, Space and the menu key start: its first row
             // takes the focus mark, without being selected.
-            if (RowCount(m_list) > 0 &&
-                SendMessageW(m_list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED) < 0) {
+            if (RowCount(m_window.List()) > 0 &&
+                SendMessageW(m_window.List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
+                             LVNI_FOCUSED) < 0) {
                 LVITEMW state = {};
                 state.stateMask = LVIS_FOCUSED;
                 state.state = LVIS_FOCUSED;
-                SendMessageW(m_list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+                SendMessageW(m_window.List(), LVM_SETITEMSTATE, 0,
+                             reinterpret_cast<LPARAM>(&state));
             }
             return false;
         default:
             return false;
     }
-}
-
-LRESULT MainDialog::ClearSelected() {
-    const int row = SelectedRow(m_list);
-    if (row < 0) {
-        Tell(kNothingToClear, MessageIcon::Error);
-        return 0;
-    }
-    SetRow(row, u"");
-    return 0;
-}
-
-void MainDialog::RecoverInterruptedSaves() {
-    const ModalScope busy(m_open);
-    const std::u16string folder = FolderOf(m_system.ProgramPath());
-    // While another window saves there, what its run stages is not a
-    // leftover: that window, or the next start, looks at it.
-    const SavingLock lock(m_system, folder);
-    if (!lock.Held()) {
-        return;
-    }
-    const Recovery recovery = RecoverSets(m_system, folder);
-    if (!recovery.finished.empty() || !recovery.restored.empty() || !recovery.keptAside.empty() ||
-        !recovery.leftAlone.empty()) {
-        // The dialog is shown only once its first messages are handled: what
-        // is said at start stands in front of the window, not alone.
-        ShowWindow(m_hWnd, SW_SHOW);
-        UpdateWindow(m_hWnd);
-    }
-    const std::u16string report = RecoveryReport(recovery);
-    if (!report.empty()) {
-        Tell(report, MessageIcon::Information);
-    }
-    if (!recovery.leftAlone.empty()) {
-        Tell(LeftAloneReport(recovery.leftAlone), MessageIcon::Error);
-    }
-}
-
-LRESULT MainDialog::GenerateSet() {
-    // The whole generation counts as a box of ours: the shell may show a
-    // question of its own while it sends an old set to the Recycle Bin, and
-    // nothing may change or close the window meanwhile.
-    const ModalScope busy(m_open);
-    // A sound being played may be held open inside the set that is about to
-    // be renamed.
-    if (m_preview) {
-        m_preview->Stop();
-    }
-    m_previewRow = -1;
-    DialogWindowOperations window(m_hWnd, m_list, m_open);
-    const ObservedWork work(m_system, m_hWnd);
-    if (::GenerateSet(window, m_system)) {
-        m_saved = Contents();
-    }
-    return 0;
-}
-
-void MainDialog::FocusRow(int row) {
-    SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_list), TRUE);
-    SelectRow(row);
-}
-
-void MainDialog::SelectRow(int row) {
-    LVITEMW state = {};
-    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    state.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(m_list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
-    SendMessageW(m_list, LVM_ENSUREVISIBLE, row, FALSE);
 }
 
 LRESULT MainDialog::OnContextMenu(HWND from, int x, int y) {
@@ -475,198 +309,30 @@ LRESULT MainDialog::OnContextMenu(HWND from, int x, int y) {
         if (row < 0 || (hit.flags & LVHT_ONITEM) == 0) {
             return 0;  // no row there: no menu
         }
-        SelectRow(row);
+        m_window.SelectRow(row);
     }
-    const bool hasValue = row >= 0 && !RowFileValue(m_list, row).empty();
-    switch (ShowListMenu(m_hWnd, at, row >= 0, hasValue, m_preview && m_preview->Playing())) {
+    const bool hasValue = row >= 0 && !RowFileValue(m_window.List(), row).empty();
+    switch (ShowListMenu(m_hWnd, at, row >= 0, hasValue, m_window.Preview().Playing())) {
         case IDM_PLAY:
-            Preview(row);
+            PreviewCommand(m_window, row);
             break;
         case IDM_STOP:
-            if (m_preview) {
-                m_preview->Stop();
-            }
-            m_previewRow = -1;
+            m_window.Preview().Stop();
             break;
         case IDC_ASSIGN:
-            AssignToSelected();
+            AssignToSelected(m_window);
             break;
         case IDC_CLEAR:
-            ClearSelected();
+            ClearSelected(m_window);
             break;
         case IDM_LOAD:
-            LoadSetFromMenu();
+            LoadCommand(m_window).FromMenu();
             break;
         case IDM_PACK:
-            PackSetFromMenu();
+            PackFromMenu(m_window);
             break;
         default:
             break;
-    }
-    return 0;
-}
-
-bool MainDialog::MayReplaceWork() {
-    return !HasUnsavedWork() || Ask(kLoadReplacesWork);
-}
-
-void MainDialog::LoadSetFromMenu() {
-    const std::u16string folder = FolderOf(m_system.ProgramPath());
-    const std::u16string path = PickFile([&] { return PickSetFile(m_readVersion(), folder); });
-    if (path.empty() || !MayReplaceWork()) {
-        return;
-    }
-    if (IsPackFileName(path)) {
-        InstallSetFrom(path);
-    } else {
-        LoadSetFrom(path);
-    }
-}
-
-void MainDialog::PackSetFromMenu() {
-    const ModalScope busy(m_open);
-    const ObservedWork work(m_system, m_hWnd);
-    DialogWindowOperations window(m_hWnd, m_list, m_open);
-    PackCommand(window, m_system, HasUnsavedWork(), [&](const std::u16string& setName) {
-        return PickFile([&] { return PickPackFile(m_readVersion(), m_hWnd, setName); });
-    });
-}
-
-void MainDialog::LoadSetFrom(const std::u16string& path) {
-    const LoadResult result = LoadSet(path, m_system);
-    if (!ShowLoadedSet(result)) {
-        return;
-    }
-    const std::u16string summary = LoadSummary(result.set);
-    if (!summary.empty()) {
-        Tell(summary, MessageIcon::Information);
-    }
-}
-
-void MainDialog::InstallSetFrom(const std::u16string& pack) {
-    // A sound being played may be held open inside the set that the install
-    // is about to replace.
-    if (m_preview) {
-        m_preview->Stop();
-    }
-    m_previewRow = -1;
-    DialogWindowOperations window(m_hWnd, m_list, m_open);
-    const Win32OemCodePage oem;
-    InstalledSet installed;
-    {
-        const ModalScope busy(m_open);
-        const ObservedWork work(m_system, m_hWnd);
-        installed = InstallSet(window, m_system, oem, pack);
-    }
-    // The window changes only once the set is installed, and then shows it
-    // as a load from beside the program does.
-    if (!installed.installed || !ShowLoadedSet(LoadSet(installed.descriptor, m_system))) {
-        return;
-    }
-    std::u16string text = kInstalledBefore + installed.name + kInstalledAfter;
-    if (!installed.notes.empty()) {
-        text += u"\n\n" + installed.notes;
-    }
-    Tell(text, MessageIcon::Information);
-}
-
-bool MainDialog::ShowLoadedSet(const LoadResult& result) {
-    if (!result.loaded) {
-        Tell(result.failure, MessageIcon::Error);
-        return false;
-    }
-    if (m_preview) {
-        m_preview->Stop();  // it played a row of the set being replaced
-    }
-    m_previewRow = -1;
-    const LoadedSet& set = result.set;
-    DialogWindowOperations window(m_hWnd, m_list, m_open);
-    WriteWindowContents(window, {set.name, set.author, set.description, set.rows});
-    // The window holds what the file holds: nothing unsaved.
-    m_saved = Contents();
-    const auto filled = std::find_if(set.rows.begin(), set.rows.end(),
-                                     [](const std::u16string& value) { return !value.empty(); });
-    FocusRow(filled == set.rows.end() ? 0 : static_cast<int>(filled - set.rows.begin()));
-    return true;
-}
-
-void MainDialog::Preview(int row) {
-    if (!m_preview) {
-        return;
-    }
-    m_previewRow = row;
-    const std::u16string failure = m_preview->Play(RowFileValue(m_list, row));
-    if (!failure.empty()) {
-        m_previewRow = -1;
-        Tell(failure, MessageIcon::Error);
-    }
-}
-
-LRESULT MainDialog::OnDropFiles(HDROP drop) {
-    // Nothing changes behind a box or a file dialog of ours; the drop is
-    // still finished, so that its memory is freed.
-    if (m_open > 0) {
-        FinishDrop(drop);
-        return 0;
-    }
-    POINT point = {};
-    std::vector<std::u16string> paths;
-    if (!ReadDrop(drop, point, paths)) {
-        return 0;
-    }
-    // A descriptor dropped alone, anywhere, opens the set; a pack installs
-    // the set it holds.
-    if (paths.size() == 1 && IsDescriptorFileName(paths[0]) && !IsFolder(paths[0])) {
-        if (MayReplaceWork()) {
-            LoadSetFrom(paths[0]);
-        }
-        return 0;
-    }
-    if (paths.size() == 1 && IsPackFileName(paths[0]) && !IsFolder(paths[0])) {
-        if (MayReplaceWork()) {
-            InstallSetFrom(paths[0]);
-        }
-        return 0;
-    }
-    MapWindowPoints(m_hWnd, m_list, &point, 1);
-    LVHITTESTINFO hit = {};
-    hit.pt = point;
-    int row =
-        static_cast<int>(SendMessageW(m_list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-    if ((hit.flags & LVHT_ONITEM) == 0) {
-        row = -1;
-    }
-    const DropPlan plan =
-        PlanDrop(row, RowCount(m_list), paths, [this](const std::u16string& path) {
-            return CheckSoundFile(m_system, path).state == SoundFileState::Sound;
-        });
-    if (!plan.onRow) {
-        Tell(kDropOnARow, MessageIcon::Error);
-        return 0;
-    }
-    for (const auto& [target, path] : plan.assignments) {
-        SetRow(target, path);
-    }
-    if (!plan.assignments.empty()) {
-        FocusRow(plan.assignments.front().first);
-    }
-    // Files first, then folders, each under its heading and apart by an
-    // empty line, as the summary after loading a set has its sections.
-    std::u16string text;
-    const auto section = [&text](const char16_t* heading,
-                                 const std::vector<std::u16string>& paths) {
-        if (paths.empty()) {
-            return;
-        }
-        text += text.empty() ? heading : u"\n\n" + std::u16string(heading);
-        for (const std::u16string& path : paths) {
-            text += u'\n' + path;
-        }
-    };
-    section(kSkippedFiles, plan.skipped);
-    section(kSkippedFolders, plan.skippedFolders);
-    if (!text.empty()) {
-        Tell(text, MessageIcon::Error);
     }
     return 0;
 }

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "generate/SoundCheck.h"
+#include "sound/SoundCheck.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "generate/Operations.h"
+#include "system/SystemOperations.h"
 #include "ui/SoundSystem.h"
 
 // Lets the user hear a row's value: a placeholder as the system sound the

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "generate/Operations.h"
+#include "system/WindowOperations.h"
 
 // What the user has put into the main window: the three fields and every
 // row's value. Two readings that differ mean work not yet saved in a set.

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "generate/Operations.h"
+#include "system/SystemOperations.h"
+#include "system/WorkObserver.h"
 
 // What the user sees of long work: nothing while it lasts less than
 // kShowAfter, then a small window owned by the main window (the main

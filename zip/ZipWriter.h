@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "zip/DosTime.h"
+#include "system/DosTime.h"
 #include "zip/OemCodePage.h"
 #include "zip/ZipNames.h"
 #include "zip/ZipProblem.h"

@@ -4,7 +4,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "generate/GenerateSet.h"
-#include "generate/LoadSet.h"
+#include "store/LoadSet.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/SoundBytes.h"
 #include "tests/support/TempFolder.h"

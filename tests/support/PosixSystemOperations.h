@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generate/Operations.h"
+#include "system/SystemOperations.h"
 
 // The operating-system side on Linux, for the native test build: the real file
 // system (backslashes become slashes), the stand-in character classes.

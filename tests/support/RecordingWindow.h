@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "generate/Operations.h"
+#include "system/WindowOperations.h"
 
 // A stand-in for the main window: fields and rows set by the test, every
 // message box recorded instead of shown.

@@ -8,10 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "generate/Operations.h"
+#include "system/SideTask.h"
+#include "system/SystemOperations.h"
+#include "system/WorkObserver.h"
 
 #ifdef _WIN32
-#include "generate/Win32SystemOperations.h"
+#include "platform/Win32SystemOperations.h"
 using PlatformSystem = Win32SystemOperations;
 #else
 #include "tests/support/PosixSystemOperations.h"

@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "catalogue/Catalogue.h"
-#include "generate/DecimalText.h"
 #include "tests/support/SoundBytes.h"
 #include "tests/support/ZipTesting.h"
 #include "tests/ui/MainDialogFixture.h"
+#include "text/DecimalText.h"
 #include "xml/Utf8.h"
 #include "xml/Utf8Decode.h"
 

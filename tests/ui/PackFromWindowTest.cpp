@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <map>
 
-#include "generate/Win32OemCodePage.h"
+#include "platform/Win32OemCodePage.h"
 #include "tests/support/SoundBytes.h"
 #include "tests/support/ZipTesting.h"
 #include "tests/ui/MainDialogFixture.h"

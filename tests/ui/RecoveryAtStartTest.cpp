@@ -1,5 +1,5 @@
 #include "generate/GenerateSet.h"
-#include "generate/PublishSet.h"
+#include "store/PublishSet.h"
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/SoundBytes.h"

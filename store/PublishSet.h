@@ -1,0 +1,102 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "system/SystemOperations.h"
+
+// Where a set lives beside the program, and the names it is built and
+// replaced under. The plug-in reads only "<name>.xml" files beside the
+// program and the folders they name, so a set under the other names is
+// invisible to it; a set name holds only letters, digits and '_', so no set
+// can be called like them.
+struct SetPaths {
+    std::u16string programDirectory;   // P, with its trailing backslash
+    std::u16string name;               // the set's name
+    std::u16string folder;             // P + name
+    std::u16string descriptor;         // P + name + ".xml"
+    std::u16string stagingFolder;      // the new set's folder while it is built
+    std::u16string stagingDescriptor;  // its descriptor while it is built
+    // Written, and flushed, once the staged set is whole and before the first
+    // rename; removed when the publication has ended. While it exists, it
+    // names the aside folder of a replace ("0" for a new set).
+    std::u16string journal;
+};
+
+SetPaths SetPathsFor(const std::u16string& programDirectory, const std::u16string& name);
+
+// The names a set is built and replaced under end in these, after the set's
+// folder name ("<name>.xml" + kStagingSuffix for the staged descriptor).
+inline constexpr char16_t kStagingSuffix[] = u".tonvaro-nowy";
+inline constexpr char16_t kJournalSuffix[] = u".tonvaro-zapis";
+
+// The folder that holds a replaced set under its own names while the new set
+// takes its place, and that goes to the Recycle Bin as one item: "<name>
+// (poprzedni zestaw)", then "<name> (poprzedni zestaw 2)" and so on.
+std::u16string AsideFolder(const SetPaths& paths, int number);
+constexpr int kMaxAsideNumber = 100;
+
+// Whether every path a set of this name may use (its copies aside) stays
+// within Windows' path limit.
+bool FitsPathLimit(const SetPaths& paths);
+
+// What stands under the set's own names.
+enum class SetOnDisk {
+    None,     // neither the folder nor the descriptor: a new set
+    Set,      // a descriptor the reader accepts, and a plain folder if any
+    Busy,     // a descriptor another program keeps from being read
+    NotASet,  // anything else
+    HasLink,  // a link under its names or inside its folder (see link)
+};
+struct SetFound {
+    SetOnDisk state = SetOnDisk::None;
+    std::u16string link;  // the first link found, for HasLink
+};
+SetFound ExamineSet(SystemOperations& system, const SetPaths& paths);
+
+// The first link found at path or anywhere inside it, when it is a folder;
+// empty when there is none. False when the folder could not be examined.
+bool FindLink(SystemOperations& system, const std::u16string& path, std::u16string& link);
+
+// Whether a folder holds plain files only, listed into files.
+bool HoldsPlainFilesOnly(SystemOperations& system, const std::u16string& folder,
+                         std::vector<std::u16string>& files);
+
+// Removes the staging folder with the plain files in it and the staging
+// descriptor. Anything else there (a link, a folder where the descriptor
+// would be, a folder inside) is left alone and its path given in leftOver.
+bool ClearStaging(SystemOperations& system, const SetPaths& paths, std::u16string& leftOver);
+
+// The step that failed: writing the journal, making the aside folder (or
+// finding a free name for it), the old
+// set's folder or descriptor put aside, or the new set's folder or
+// descriptor given its own name.
+enum class PublishStep { Done, Journal, Aside, OldFolder, OldDescriptor, Folder, Descriptor };
+
+struct PublishResult {
+    // Done when the new set is in place; otherwise the step that failed, and
+    // everything is as it was before publishing, the staging included.
+    PublishStep failed = PublishStep::Done;
+    // False when a failure could not be undone: a replace's old set is then
+    // in the aside folder, a new set's folder under the set's name. The
+    // journal and the staging stay for the next start to finish or undo.
+    bool restored = true;
+    // The aside folder when it is still beside the program: after a failure
+    // that could not restore the old set or remove the emptied aside folder,
+    // or after a success when the Recycle Bin did not take it.
+    std::u16string keptAside;
+    // The journal when it could not be removed although the publication
+    // ended (the next start reads it and finds nothing left to do).
+    std::u16string journalKept;
+};
+
+// Gives the staged set (every file of it flushed to disk) its own names:
+// the folder first, then the descriptor.
+PublishResult PublishNewSet(SystemOperations& system, const SetPaths& paths);
+
+// Puts the staged set (every file of it flushed to disk) in the place of the
+// existing one: the old folder and descriptor move into a new aside folder,
+// the new ones are renamed into place, and the aside folder goes to the
+// Recycle Bin. A failure before the new set is in place moves everything
+// back.
+PublishResult ReplaceSet(SystemOperations& system, const SetPaths& paths);

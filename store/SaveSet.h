@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "store/PublishSet.h"
+#include "system/SystemOperations.h"
+#include "system/WindowOperations.h"
+#include "system/WorkObserver.h"
+
+// Where the sounds of a set being saved come from: the files the rows name
+// ("Generuj"), or the entries of a pack being installed.
+class SoundSource {
+public:
+    virtual ~SoundSource() = default;
+    // Values among those given whose sound is known to be no MP3 or WAV by
+    // its content before anything is written; each staged copy is checked
+    // again either way.
+    virtual std::vector<std::u16string> NotSounds(const std::vector<std::u16string>& values) = 0;
+    // Values among those the last NotSounds was given whose sound is known
+    // to be missing or unreadable before anything is written.
+    virtual std::vector<std::u16string> Unavailable() { return {}; }
+    // Writes the sound a value names as a new file at destination, never
+    // replacing one; a partial file this call created is removed again.
+    virtual CopyResult Copy(const std::u16string& value, const std::u16string& destination) = 0;
+    // The bytes the sound a value names holds, as far as known (0 when not).
+    virtual std::uint64_t Size(const std::u16string& value) = 0;
+};
+
+// Copies files the rows name with the system's copy.
+class FileSoundSource : public SoundSource {
+public:
+    explicit FileSoundSource(SystemOperations& system) : m_system(system) {}
+    std::vector<std::u16string> NotSounds(const std::vector<std::u16string>& values) override;
+    std::vector<std::u16string> Unavailable() override { return m_unavailable; }
+    CopyResult Copy(const std::u16string& value, const std::u16string& destination) override;
+    std::uint64_t Size(const std::u16string& value) override;
+
+private:
+    SystemOperations& m_system;
+    std::map<std::u16string, std::uint64_t> m_sizes;  // as NotSounds found them
+    std::vector<std::u16string> m_unavailable;        // as NotSounds found them
+};
+
+// A set to save: its name as sanitized, and the window's fields and rows.
+struct SetToSave {
+    std::u16string name;
+    std::u16string author;
+    std::u16string description;
+    std::vector<std::u16string> rows;
+    WorkKind work = WorkKind::Save;  // what the progress says is going on
+};
+
+struct SavedSet {
+    bool saved = false;
+    SetPaths paths;
+    // Per row: the name of its copy in the set folder; empty for none.
+    std::vector<std::u16string> rowFiles;
+    // The old set's aside folder when the Recycle Bin did not take it.
+    std::u16string keptAside;
+    // The journal when it could not be removed after the set was saved.
+    std::u16string journalKept;
+};
+
+// What is said after a save of what it left beside the program (the old set
+// kept aside, a journal that could not be removed); empty when nothing.
+std::u16string LeftBehindReport(const SavedSet& saved);
+
+// The name a set is saved under, sanitized from raw; empty, after telling
+// the user why, when it is empty or a device name.
+std::u16string CheckedSetName(WindowOperations& window, SystemOperations& system,
+                              const std::u16string& raw);
+
+// Saves the set beside the program: recovers what an interrupted save of it
+// left, refuses what is no set under its names, asks before replacing one,
+// builds the new set under names the plug-in never reads and publishes it
+// only once every part of it is written and on the disk. Every failure
+// leaves nothing of this run and is told to the user; success is told by
+// the caller.
+SavedSet SaveSet(WindowOperations& window, SystemOperations& system, const SetToSave& set,
+                 SoundSource& sounds);

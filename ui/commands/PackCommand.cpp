@@ -1,0 +1,30 @@
+#include "ui/commands/PackCommand.h"
+
+#include "packs/PackSet.h"
+#include "platform/Win32OemCodePage.h"
+#include "ui/SoundFilePicker.h"
+#include "ui/WorkProgress.h"
+
+void PackCommand(WindowOperations& window, SystemOperations& system, bool unsavedWork,
+                 const std::function<std::u16string(const std::u16string& setName)>& pickTarget) {
+    const auto paths = FindSetToPack(window, system, unsavedWork);
+    if (!paths) {
+        return;
+    }
+    const std::u16string target = pickTarget(paths->name);
+    if (target.empty()) {
+        return;
+    }
+    const Win32OemCodePage oem;
+    PackSet(window, system, oem, *paths, target);
+}
+
+void PackFromMenu(CommandWindow& window) {
+    const ModalScope busy(window.Open());
+    const ObservedWork work(window.System(), window.Dialog());
+    DialogWindowOperations operations = window.Operations();
+    PackCommand(operations, window.System(), window.Unsaved(), [&](const std::u16string& setName) {
+        return window.PickFile(
+            [&] { return PickPackFile(window.Version(), window.Dialog(), setName); });
+    });
+}
