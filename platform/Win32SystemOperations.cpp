@@ -367,16 +367,17 @@ bool Win32SystemOperations::SendToRecycleBin(const std::vector<std::u16string>& 
 
 namespace {
 
-struct FlushJob {
-    HANDLE file;
-    BOOL flushed;
-};
+// A flush handed to the side thread while the window's thread answers.
+class FlushTask : public SideTask {
+public:
+    explicit FlushTask(HANDLE file) : m_file(file) {}
+    void Run() override { m_flushed = FlushFileBuffers(m_file) != FALSE; }
+    bool Flushed() const { return m_flushed; }
 
-DWORD WINAPI RunFlush(LPVOID data) {
-    auto& job = *static_cast<FlushJob*>(data);
-    job.flushed = FlushFileBuffers(job.file);
-    return 0;
-}
+private:
+    HANDLE m_file;
+    bool m_flushed = false;
+};
 
 struct CopyProgress {
     SystemOperations& system;
@@ -394,25 +395,29 @@ DWORD CALLBACK ReportCopy(LARGE_INTEGER, LARGE_INTEGER transferred, LARGE_INTEGE
 }  // namespace
 
 // Writing a large file through to a slow disk can take seconds: while long
-// work is watched, the flush runs on a thread of its own and this one goes
-// on answering its messages (through the watcher) until it is done. The
-// flush is never stopped halfway; a stop asked meanwhile is seen after it.
+// work is watched, the flush runs on the side thread (the one that checks
+// copies; no thread is started for it) and this one goes on answering its
+// messages (through the watcher) until it is done. The flush is never
+// stopped halfway; a stop asked meanwhile is seen after it.
 bool Win32SystemOperations::FlushAnswering(void* file) {
     // Only the window's thread answers its messages: a flush beside it just
     // waits.
     if ((m_side && m_side->IsCurrent()) || !Watched()) {
         return FlushFileBuffers(file) != FALSE;
     }
-    FlushJob flush{file, FALSE};
-    const HANDLE thread = CreateThread(nullptr, 0, RunFlush, &flush, 0, nullptr);
-    if (thread == nullptr) {
+    if (!m_side) {
+        m_side = std::make_unique<Win32SideThread>();
+    }
+    FlushTask flush(file);
+    if (!m_side->Start(flush)) {
         return FlushFileBuffers(file) != FALSE;
     }
-    while (WaitForSingleObject(thread, 20) == WAIT_TIMEOUT) {
+    // The side thread runs its tasks in order: once it is idle, the tasks
+    // given before the flush and the flush itself have run.
+    while (!m_side->WaitIdle(20)) {
         WorkDone(0);
     }
-    CloseHandle(thread);
-    return flush.flushed != FALSE;
+    return flush.Flushed();
 }
 
 CopyResult Win32SystemOperations::CopySoundFile(const std::u16string& from,
