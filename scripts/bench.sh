@@ -7,9 +7,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 bash scripts/setup.sh >/dev/null
 cmake --preset win32 >/dev/null
-cmake --build --preset win32 >/dev/null
+cmake --build --preset win32 --target all tonvaro_benchmarks >/dev/null
 cmake --preset win64 >/dev/null
-cmake --build --preset win64 >/dev/null
+cmake --build --preset win64 --target all tonvaro_benchmarks >/dev/null
+cmake --preset bench64 >/dev/null
+cmake --build --preset bench64 --target all tonvaro_benchmarks >/dev/null
 
 source scripts/wine-session.sh
 work="$root/build/bench-work"
@@ -59,12 +61,14 @@ if [[ -n "${BENCH_DISK_WORK:-}" ]]; then
 fi
 # Where 32-bit Linux programs run only under emulation (a binfmt_misc entry
 # for i386 programs), a 32-bit start takes about a minute and says nothing
-# about Tonvaro: the x86_64 builds of the same programs are measured there.
+# about Tonvaro: the same programs built for x86_64 as the release is built
+# (size-optimized, static, the small runtime, no debug information) are
+# measured there.
 width=win32
 for entry in /proc/sys/fs/binfmt_misc/*; do
   if grep -qx enabled "$entry" 2>/dev/null &&
       grep -q '^magic 7f454c4601010100000000000000000002000300' "$entry" 2>/dev/null; then
-    width=win64
+    width=bench64
   fi
 done
 echo "== start-up and peak working set ($width builds)"

@@ -15,6 +15,7 @@ fi
 packages=(
   cmake ninja-build make g++ clang-format git zip unzip file
   g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-posix
+  g++-mingw-w64-x86-64-win32
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine wine64 wine32:i386 fonts-wine
   xvfb xauth x11-utils imagemagick xdotool locales
