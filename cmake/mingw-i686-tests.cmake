@@ -1,7 +1,7 @@
 # 32-bit Windows build of the test suites with mingw-w64. GoogleTest needs
 # std::mutex, which only the posix thread model has; the release program keeps
 # the win32 thread model (mingw-i686.cmake). The suites run under 32-bit Wine,
-# each as one process (scripts/run-suite32.sh), not through ctest.
+# each as one process (scripts/run-suite.sh), not through ctest.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Runs a 32-bit GoogleTest program under 32-bit Wine in the current Wine
-# session (scripts/wine-session.sh; a 64-bit prefix runs 32-bit programs as
-# well), all its tests in one process: where 32-bit Linux programs run only
-# under emulation, every process start costs about 50 s.
+# Runs a GoogleTest program under Wine in the current Wine session
+# (scripts/wine-session.sh), all its tests in one process: a process start
+# under Wine costs about a second for an x86_64 program, and where 32-bit
+# Linux programs run only under emulation about 50 s for a 32-bit one.
 #
-#   scripts/run-suite32.sh <label> <suite.exe> <log> [<the x86_64 build of the suite>]
+#   scripts/run-suite.sh <label> <suite.exe> <log> [<x86_64 suite.exe, its list of tests>]
 #
-# Under emulation, the tests matching TONVARO_SUITE32_LEAVE_OUT_UNDER_EMULATION
-# (GoogleTest patterns, colon-separated) are not run; each is named with
-# TONVARO_SUITE32_LEAVE_OUT_REASON. Natively every test runs.
+# TONVARO_SUITE_WINE is the Wine loader (/usr/lib/wine/wine, which runs
+# 32-bit programs in a 64-bit prefix, by default; /usr/lib/wine/wine64 for
+# x86_64 programs). Under emulation, the tests matching
+# TONVARO_SUITE_LEAVE_OUT_UNDER_EMULATION (GoogleTest patterns,
+# colon-separated) are not run; each is named with
+# TONVARO_SUITE_LEAVE_OUT_REASON. Natively every test runs.
 #
-# Names every test that did not pass in 32 bits: failed, skipped, or not run
-# (in the x86_64 build's list but not run here: left out of the 32-bit build,
+# Names every test that did not pass: failed, skipped, or not run (in the
+# list of the x86_64 program given as the fourth argument, run with
+# --gtest_list_tests under wine64, but not run here: left out of this build,
 # disabled, or behind a test that hung or crashed the process). When the
 # process hangs (no output for TONVARO_SILENCE_LIMIT seconds, 240 by default)
 # or crashes, the test it was in counts as failed and the tests after it run
@@ -21,31 +25,32 @@ if (($# < 3 || $# > 4)); then
     echo "usage: $0 <label> <suite.exe> <log> [<x86_64 suite.exe>]" >&2
     exit 2
 fi
-label="32-bit $1"
+label="$1"
 suite="$2"
 log="$3"
 suite64="${4:-}"
 silence_limit="${TONVARO_SILENCE_LIMIT:-240}"
+wine="${TONVARO_SUITE_WINE:-/usr/lib/wine/wine}"
 started=$SECONDS
 
 # Which case this machine is: a binfmt_misc entry for i386 ELF programs means
 # the kernel hands them to an emulator (it is asked before the native loader).
 how="natively"
-for entry in /proc/sys/fs/binfmt_misc/*; do
+[[ "$wine" == */wine64 ]] || for entry in /proc/sys/fs/binfmt_misc/*; do
     [[ "${entry##*/}" == register || "${entry##*/}" == status ]] && continue
     if grep -qx enabled "$entry" 2>/dev/null &&
         grep -q '^magic 7f454c4601010100000000000000000002000300' "$entry"; then
         how="under emulation ($(sed -n 's/^interpreter //p' "$entry"))"
     fi
 done
-echo "$label: 32-bit Linux programs run $how; prefix $WINEPREFIX"
+echo "$label: $wine runs $how; prefix $WINEPREFIX"
 
 # Runs the suite once with the given arguments into the file $1; ends it
 # when it has written nothing for silence_limit seconds.
 RunOnce() {
     local out="$1"
     shift
-    "${TONVARO_WINE32:-/usr/lib/wine/wine}" "$suite" "$@" </dev/null >"$out" 2>&1 &
+    "$wine" "$suite" "$@" </dev/null >"$out" 2>&1 &
     local pid=$! size=-1 quiet=0
     while kill -0 "$pid" 2>/dev/null; do
         sleep 5
@@ -84,8 +89,8 @@ Results() {
 left_out=""
 left_out_reason=""
 if [[ "$how" != natively ]]; then
-    left_out="${TONVARO_SUITE32_LEAVE_OUT_UNDER_EMULATION:-}"
-    left_out_reason="${TONVARO_SUITE32_LEAVE_OUT_REASON:-left out under emulation}"
+    left_out="${TONVARO_SUITE_LEAVE_OUT_UNDER_EMULATION:-}"
+    left_out_reason="${TONVARO_SUITE_LEAVE_OUT_REASON:-left out under emulation}"
     [[ -n "$left_out" ]] && echo "$label: left out under emulation: $left_out"
 fi
 
@@ -178,6 +183,11 @@ elif ((status != 0 && failed == 0)); then
 fi
 not_run=0
 if [[ -n "$suite64" ]]; then
+    # The program with the list may still be being built beside this run:
+    # TONVARO_SUITE_LIST_READY names a file that exists once it is built.
+    if [[ -n "${TONVARO_SUITE_LIST_READY:-}" ]]; then
+        while [[ ! -e "$TONVARO_SUITE_LIST_READY" ]]; do sleep 5; done
+    fi
     ran="$(printf '%s\n' "${results[@]}" | cut -d' ' -f2; printf '%s\n' "${broken[@]}")"
     while IFS= read -r test; do
         if ! grep -qxF "$test" <<<"$ran"; then
@@ -185,7 +195,7 @@ if [[ -n "$suite64" ]]; then
             if LeftOut "$test"; then
                 notes+=("NOT RUN $test: $left_out_reason")
             else
-                notes+=("NOT RUN $test: in the x86_64 build, not run in 32 bits")
+                notes+=("NOT RUN $test: in the list, not run here")
             fi
         fi
     done < <(/usr/lib/wine/wine64 "$suite64" --gtest_list_tests </dev/null 2>/dev/null |

@@ -5,13 +5,15 @@
 # with real X input and real drags, the window on small and high-DPI screens,
 # and builds the 32-bit release.
 #
-# Every preset is built first, once. The tests then run in three lanes at the
-# same time, each with its own folders (and, for Wine, its own prefix, server,
-# display and fault mounts): the native core tests and valgrind, which compute;
-# the x86_64 suites and scripts; the 32-bit ones. The Wine lanes spend much of
-# their time waiting on windows, timers and emulated starts. Each lane's output
-# is kept in build/lanes/<lane>.log and shown whole when the lane ends; a lane
-# that fails names what failed, and the command exits non-zero.
+# Every preset is built once. The tests run in four lanes at the same time,
+# each with its own folders (and, for Wine, its own prefix, server, display
+# and fault mounts): the 32-bit suites and scripts; the x86_64 ones; the
+# native core tests; valgrind. Each lane starts as soon as its programs are
+# built, while the next preset builds at a lower priority. The Wine lanes
+# spend much of their time waiting on windows, timers and emulated starts.
+# Each lane's output is kept in build/lanes/<lane>.log and shown whole when
+# the lane ends; a lane that fails names what failed, and the command exits
+# non-zero.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -51,24 +53,27 @@ Stage "format check" FormatCheck
 # The program's folders include one another in one direction only.
 Stage "include direction" python3 scripts/check-includes.py
 
+# Every preset is configured first; each is then built once, in the order
+# the lanes need them: a lane starts as soon as its programs are built, and
+# the builds after it run at a lower priority, so that a lane waiting on a
+# window gets the processor when it needs it and the compiler takes the rest.
 Stage "native: configure" cmake --preset native
-Stage "native: build" cmake --build --preset native
 # The core once more without sanitizers, under valgrind (fewer random cases:
 # valgrind is slow).
 Stage "valgrind: configure" cmake --preset valgrind
-Stage "valgrind: build" cmake --build --preset valgrind --target tonvaro_core_tests
-
 Stage "win32: configure" cmake --preset win32
-Stage "win32: build and release archive" cmake --build --preset win32 --target all package
-contents="$(unzip -Z1 build/win32/Tonvaro-*-win32.zip | sort | tr '\n' ' ')"
-[[ "$contents" == "CZYTAJ.txt Tonvaro.exe " ]] || { echo "release archive holds: $contents" >&2; exit 1; }
-
 Stage "win64: configure" cmake --preset win64 -DTONVARO_RELEASE_EXE="$root/build/win32/Tonvaro.exe"
-Stage "win64: build" cmake --build --preset win64
 # The core and window tests once more as 32-bit programs (the posix thread
 # model, which GoogleTest needs; the release keeps win32). Built by target:
 # they run below without ctest, so test discovery never runs.
 Stage "win32-tests: configure" cmake --preset win32-tests
+
+Stage "win32: build and release archive" cmake --build --preset win32 --target all package
+contents="$(unzip -Z1 build/win32/Tonvaro-*-win32.zip | sort | tr '\n' ' ')"
+[[ "$contents" == "CZYTAJ.txt Tonvaro.exe " ]] || { echo "release archive holds: $contents" >&2; exit 1; }
+# The X11 drag source that the Wine lanes' scripts drop files with.
+Stage "native: drag source" cmake --build --preset native --target tonvaro_xdnd_drop
+# The 32-bit lane is the longest: its programs are built first.
 Stage "win32-tests: build" cmake --build --preset win32-tests
 
 # The real sound files that the core tests read when run by hand, and the
@@ -84,8 +89,15 @@ mkdir -p "$lanes"
 # The Wine sessions are started one after the other here (each takes the
 # first free display), then handed to their lanes.
 lane_sessions=()
+lane_pids=()
+lane_names=()
 StopLaneSessions() {
-    local session prefix xvfb
+    local session prefix xvfb pid
+    # A build that failed while lanes ran ends them too.
+    for pid in "${lane_pids[@]}"; do
+        pkill -TERM -P "$pid" 2>/dev/null || true
+        kill "$pid" 2>/dev/null || true
+    done
     for session in "${lane_sessions[@]}"; do
         read -r prefix xvfb <<<"$session"
         WINEPREFIX="$prefix" /usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true
@@ -119,8 +131,6 @@ Stage "wine sessions" eval 'StartLaneSession win64 "$root/build/wineprefix" &&
 # Lane <name> <function>: runs the function in the background; its output
 # goes to build/lanes/<name>.log, its stage times to <name>.times, and what
 # failed to <name>.failed.
-lane_pids=()
-lane_names=()
 Lane() {
     local name="$1" function="$2"
     (
@@ -143,19 +153,40 @@ Lane() {
 NativeLane() {
     Stage "native: tests (sanitizers)" ctest --preset native ||
         LaneFailed "native core tests (sanitizers)"
+}
+
+ValgrindLane() {
     TONVARO_PROPERTY_CASES=10000 Stage "valgrind: core tests" valgrind -q --error-exitcode=1 \
         --leak-check=full build/valgrind/tests/tonvaro_core_tests --gtest_brief=1 ||
         LaneFailed "core tests under valgrind"
 }
 
+# The 32-bit lane starts before the x86_64 build is done: it waits for it
+# where it needs the x86_64 programs (the drivers, the suites' lists).
+WaitForWin64Build() {
+    while [[ ! -e "$lanes/win64.built" ]]; do sleep 5; done
+}
+
 Win64Lane() {
     StartFaultMounts "$root/build/faults"
-    # Wine very rarely fails to start a process at all (seen once in a few
-    # hundred starts, right after the session began: no output, not even from
-    # main). A test that fails is run again, up to twice; the tests are
+    # The core and window suites each in one process (a start under Wine
+    # costs about a second, and the suites hold over 500 tests), every test
+    # not passed named; a test that hangs or crashes its process fails, and
+    # the rest go on in a new one.
+    local suite
+    for suite in core ui; do
+        TONVARO_SUITE_WINE=/usr/lib/wine/wine64 TONVARO_SILENCE_LIMIT=120 \
+            Stage "x86_64 $suite suite (wine64)" bash scripts/run-suite.sh "x86_64 $suite" \
+            "build/win64/tests/tonvaro_${suite}_tests.exe" "build/win64/$suite.log" \
+            "build/win64/tests/tonvaro_${suite}_tests.exe" || LaneFailed "x86_64 $suite tests"
+    done
+    # The rest of ctest's tests: the shipped programs driven from outside and
+    # libraries planted beside them. Wine very rarely fails to start a process
+    # at all (seen once in a few hundred starts: no output, not even from
+    # main); a test that fails is run again, up to twice. The tests are
     # deterministic, so a real failure fails every time.
-    Stage "win64: ctest (wine64)" ctest --preset win64 --repeat until-pass:3 ||
-        LaneFailed "x86_64 tests under wine64"
+    Stage "win64: ctest (wine64), the programs" ctest --preset win64 --label-exclude suite \
+        --repeat until-pass:3 || LaneFailed "x86_64 tests under wine64"
     # The x86_64 build started beside what a replace cut short left after its
     # staging folder was removed by hand: the old set stays whole.
     Stage "recovery at start (x86_64, from outside)" bash tests/blackbox/recovery-at-start.sh \
@@ -204,14 +235,16 @@ Win32Lane() {
     # (SIGSEGV) when a test starts Linux's ln to make a symbolic link, and
     # (seen once) right after the pack test that refuses targets which are no
     # plain file. Natively every test runs.
-    export TONVARO_SUITE32_LEAVE_OUT_UNDER_EMULATION="RealPlayback.AnMp3PlaysThroughMciAndTheWindowLearnsWhenItEnds:RealPlayback.StopEndsAnMp3AtOnce:*/WindowsXP:*/Windows98:*/VersionUnknown:Commands.ClassicDialogLibraryStaysLoadedAfterItsDialogCloses:LoadFromWindow.TheMenusDialogOffersSetsAndStartsBesideTheProgram:DropFilter.*:*/CrashRecoveryTest.AProcessEnded*:TransactionEdgesTest.*Link*:PackSetTest.RefusesATargetThatIsNoPlainFileOrPartOfTheSet"
-    export TONVARO_SUITE32_LEAVE_OUT_REASON="left out under emulation, where 32-bit Wine crashes decoding an MP3 and starting a Linux program, its classic file dialog hangs and each process start takes a minute or more; run by the x86_64 suite"
+    export TONVARO_SUITE_LEAVE_OUT_UNDER_EMULATION="RealPlayback.AnMp3PlaysThroughMciAndTheWindowLearnsWhenItEnds:RealPlayback.StopEndsAnMp3AtOnce:*/WindowsXP:*/Windows98:*/VersionUnknown:Commands.ClassicDialogLibraryStaysLoadedAfterItsDialogCloses:LoadFromWindow.TheMenusDialogOffersSetsAndStartsBesideTheProgram:DropFilter.*:*/CrashRecoveryTest.AProcessEnded*:TransactionEdgesTest.*Link*:PackSetTest.RefusesATargetThatIsNoPlainFileOrPartOfTheSet"
+    export TONVARO_SUITE_LEAVE_OUT_REASON="left out under emulation, where 32-bit Wine crashes decoding an MP3 and starting a Linux program, its classic file dialog hangs and each process start takes a minute or more; run by the x86_64 suite"
     local suite
     for suite in core ui; do
-        Stage "32-bit $suite suite" bash scripts/run-suite32.sh "$suite" \
+        TONVARO_SUITE_LIST_READY="$lanes/win64.built" \
+            Stage "32-bit $suite suite" bash scripts/run-suite.sh "32-bit $suite" \
             "build/win32-tests/tests/tonvaro_${suite}_tests.exe" "build/win32-tests/$suite.log" \
             "build/win64/tests/tonvaro_${suite}_tests.exe" || LaneFailed "32-bit $suite tests"
     done
+    WaitForWin64Build
     # The 32-bit release program with real X input: closing with unsaved work.
     Stage "32-bit release: real X input" bash tests/blackbox/x-input.sh build/win32/Tonvaro.exe \
         build/win64/tests/tonvaro_driver.exe build/x-input ||
@@ -230,9 +263,15 @@ Win32Lane() {
 }
 
 lanes_started=$SECONDS
-Lane native NativeLane
-Lane win64 Win64Lane
 Lane win32 Win32Lane
+Stage "win64: build" nice -n 10 cmake --build --preset win64 || exit 1
+touch "$lanes/win64.built"
+Lane win64 Win64Lane
+Stage "native: build" nice -n 10 cmake --build --preset native || exit 1
+Lane native NativeLane
+Stage "valgrind: build" nice -n 10 cmake --build --preset valgrind --target tonvaro_core_tests ||
+    exit 1
+Lane valgrind ValgrindLane
 
 # Waits for every lane, saying now and then which still run; then shows each
 # lane's output whole and takes its times and failures.
@@ -266,6 +305,7 @@ for i in "${!lane_pids[@]}"; do
     done <"$lanes/$name.failed" 2>/dev/null || true
     [[ -f "$lanes/$name.failed" ]] || failed+=("the $name lane ended before its end")
 done
+lane_pids=()  # all ended and waited for
 stage_names+=("tests, all lanes at once")
 stage_seconds+=($((SECONDS - lanes_started)))
 if ((${#failed[@]})); then

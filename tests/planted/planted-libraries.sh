@@ -68,7 +68,7 @@ case "$(od -An -tx2 -j$(($(od -An -tu4 -j60 -N4 "$program" | tr -d ' ') + 4)) -N
     *) echo "FAILED: $program is no PE program for x86 or x86_64"; exit 1 ;;
 esac
 # A binfmt_misc entry for i386 ELF programs means that 32-bit Wine runs
-# under an emulator (as scripts/run-suite32.sh tells).
+# under an emulator (as scripts/run-suite.sh tells).
 emulated=no
 if [[ "$loader" == /usr/lib/wine/wine ]]; then
     for entry in /proc/sys/fs/binfmt_misc/*; do
