@@ -17,9 +17,10 @@
 # list of the x86_64 program given as the fourth argument, run with
 # --gtest_list_tests under wine64, but not run here: left out of this build,
 # disabled, or behind a test that hung or crashed the process). When the
-# process hangs (no output for TONVARO_SILENCE_LIMIT seconds, 240 by default)
-# or crashes, the test it was in counts as failed and the tests after it run
-# in a new process. Exit code 0 only when every test that ran passed.
+# process hangs (no output for TONVARO_SILENCE_LIMIT seconds, 240 by default,
+# or for TONVARO_START_LIMIT seconds, 900, before its first line) or crashes,
+# the test it was in counts as failed and the tests after it run in a new
+# one. Exit code 0 only when every test that ran passed.
 set -uo pipefail
 if (($# < 3 || $# > 4)); then
     echo "usage: $0 <label> <suite.exe> <log> [<x86_64 suite.exe>]" >&2
@@ -30,6 +31,7 @@ suite="$2"
 log="$3"
 suite64="${4:-}"
 silence_limit="${TONVARO_SILENCE_LIMIT:-240}"
+start_limit="${TONVARO_START_LIMIT:-900}"
 wine="${TONVARO_SUITE_WINE:-/usr/lib/wine/wine}"
 started=$SECONDS
 
@@ -62,8 +64,12 @@ RunOnce() {
             quiet=0
             size="$now"
         fi
-        if ((quiet >= silence_limit)); then
-            echo "$label: no output for $silence_limit s: the process is ended" | tee -a "$out"
+        # A start says nothing for longer than a test: under emulation on a
+        # busy machine, 32-bit Wine has taken over four minutes to start.
+        local limit=$silence_limit
+        ((size > 0)) || limit=$start_limit
+        if ((quiet >= limit)); then
+            echo "$label: no output for $limit s: the process is ended" | tee -a "$out"
             kill "$pid" 2>/dev/null
             for _ in $(seq 20); do
                 kill -0 "$pid" 2>/dev/null || break
