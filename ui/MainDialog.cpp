@@ -17,6 +17,7 @@
 #include "ui/commands/DropCommand.h"
 #include "ui/commands/GenerateCommand.h"
 #include "ui/commands/LoadCommand.h"
+#include "ui/commands/NewSetCommand.h"
 #include "ui/commands/PackCommand.h"
 #include "ui/commands/PreviewCommand.h"
 #include "ui/commands/RecoveryCommand.h"
@@ -324,6 +325,9 @@ LRESULT MainDialog::OnContextMenu(HWND from, int x, int y) {
             break;
         case IDC_CLEAR:
             ClearSelected(m_window);
+            break;
+        case IDM_NEW:
+            NewSetCommand(m_window);
             break;
         case IDM_LOAD:
             LoadCommand(m_window).FromMenu();

@@ -17,3 +17,4 @@
 #define IDM_STOP 2002
 #define IDM_LOAD 2003
 #define IDM_PACK 2004
+#define IDM_NEW 2005
