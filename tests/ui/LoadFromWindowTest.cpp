@@ -227,6 +227,9 @@ TEST_F(LoadFromWindow, NowyZestawEmptiesTheWindowAfterTheLoadsQuestion) {
     for (const int answer : {IDNO, IDYES}) {
         m_responder.messageBoxes.clear();
         m_responder.PlanMessageBoxAnswer(answer);
+        // Under Wine the first popup menu after a message box can end on the
+        // first key posted to it: one opened and left with Escape comes first.
+        SendMessageW(List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List()), MAKELPARAM(-1, -1));
         Choose(9, L'n');
         ASSERT_EQ(m_responder.messageBoxes.size(), 1u);
         EXPECT_EQ(m_responder.messageBoxes[0].text, kReplaceQuestion);

@@ -62,6 +62,7 @@ protected:
                 {IDC_CLEAR, u"&Usuń zaznaczenie", hasRow},
                 {0, u"", false},
                 {IDM_NEW, u"&Nowy zestaw", true},
+                {IDM_SETS, u"&Lista zestawów...", true},
                 {IDM_LOAD, u"&Wczytaj zestaw...", true},
                 {IDM_PACK, u"S&pakuj zestaw...", true}};
     }
