@@ -214,20 +214,25 @@ TEST_F(SetListTest, ListsExactlyTheSetsWithTheirState) {
 // listed, and nothing is read through the link.
 TEST_F(SetListTest, ASetWithALinkIsNotListed) {
     WholeSet(u"Prawdziwy");
-    WholeSet(u"Cel");
-    // The link's target holds a set's folder, so a listing that looked
-    // through it would find a whole set.
-    ASSERT_TRUE(MakeLink(m_apps + u"Dowiązany", m_apps + u"Cel"));
+    // The links lead to a set's sounds outside the program's folder, so a
+    // listing that looked through them would find whole sets. (Under Wine,
+    // removing a temporary folder that holds a link to a folder inside it
+    // never ends: the target stays outside.)
+    TempFolder elsewhere;
+    WriteBytesTo(elsewhere.Path() + u"\\a.wav", TinyWav("a"));
+    WriteBytesTo(elsewhere.Path() + u"\\b.mp3", TinyMp3("b"));
+    ASSERT_TRUE(MakeLink(m_apps + u"Dowiązany", elsewhere.Path()));
     File(u"Dowiązany.xml", Descriptor("", {{3, "Dowiązany\\a.wav"}}));
     WholeSet(u"Wewnątrz");
-    ASSERT_TRUE(MakeLink(m_apps + u"Wewnątrz\\pod", m_apps + u"Cel"));
+    ASSERT_TRUE(MakeLink(m_apps + u"Wewnątrz\\pod", elsewhere.Path()));
 
-    const std::vector<Row> expected = {{u"Cel", u"Ala", u"3 z 32", u"w porządku"},
-                                       {u"Prawdziwy", u"Ala", u"3 z 32", u"w porządku"}};
+    const std::vector<Row> expected = {{u"Prawdziwy", u"Ala", u"3 z 32", u"w porządku"}};
     EXPECT_EQ(Rows(), expected);
     if (LinksToFilesAreSeen()) {
+        WholeSet(u"Cel");
         ASSERT_TRUE(MakeLink(m_apps + u"Plikowy.xml", m_apps + u"Cel.xml"));
-        EXPECT_EQ(Rows(), expected);
+        EXPECT_EQ(Rows(), (std::vector<Row>{{u"Cel", u"Ala", u"3 z 32", u"w porządku"},
+                                            {u"Prawdziwy", u"Ala", u"3 z 32", u"w porządku"}}));
     }
 }
 
