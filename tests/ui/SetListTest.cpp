@@ -318,6 +318,22 @@ TEST_F(SetList, DeleteAndTakRemoveTheSetAndTheWindowsWorkBecomesUnsaved) {
     EXPECT_TRUE(AsksBeforeClosing());
 }
 
+// "Spakuj..." packs the selected set as "Spakuj zestaw..." does, into the
+// file picked; the window's own set plays no part.
+TEST_F(SetList, SpakujPacksTheSelectedSet) {
+    MakeSet(u"Alfa", u"Ola", 2);
+    MakeSet(u"Beta", u"Bolek", 4);  // the window shows Beta
+    const std::u16string target = m_temp.Path() + u"\\paczka Alfa.zip";
+    m_responder.PlanFileAnswer({target});
+    m_driver.Plan([](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDC_SET_PACK, 0); });
+    OpenByMenu();
+    EXPECT_EQ(m_responder.fileDialogs.size(), 1u);
+    ASSERT_EQ(m_responder.messageBoxes.size(), 1u);
+    EXPECT_EQ(m_responder.messageBoxes[0].text, u"Zestaw „Alfa” spakowano do pliku:\n" + target);
+    EXPECT_FALSE(ReadBytes(target).empty());
+    EXPECT_FALSE(AsksBeforeClosing());
+}
+
 // Ctrl+O in the main window, run as the program runs it, opens the list.
 TEST(SetListKey, CtrlOOpensTheListOfSets) {
     TempFolder temp;
