@@ -267,14 +267,24 @@ PublishResult PublishNewSet(SystemOperations& system, const SetPaths& paths) {
     return result;
 }
 
+namespace {
+
+// The first aside number whose folder does not exist; 0 when all are taken.
+int FreeAsideNumber(SystemOperations& system, const SetPaths& paths) {
+    for (int number = 1; number <= kMaxAsideNumber; ++number) {
+        if (system.KindOf(AsideFolder(paths, number)) == PathKind::None) {
+            return number;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
 PublishResult ReplaceSet(SystemOperations& system, const SetPaths& paths) {
     PublishResult result;
-    int number = 1;
-    while (number <= kMaxAsideNumber &&
-           system.KindOf(AsideFolder(paths, number)) != PathKind::None) {
-        ++number;
-    }
-    if (number > kMaxAsideNumber) {
+    const int number = FreeAsideNumber(system, paths);
+    if (number == 0) {
         result.failed = PublishStep::Aside;
         return result;
     }
@@ -328,5 +338,51 @@ PublishResult ReplaceSet(SystemOperations& system, const SetPaths& paths) {
         result.keptAside = aside;
     }
     EndJournal(system, paths, result);
+    return result;
+}
+
+RecycleResult RecycleSet(SystemOperations& system, const SetPaths& paths) {
+    RecycleResult result;
+    const int number = FreeAsideNumber(system, paths);
+    if (number == 0) {
+        result.failed = PublishStep::Aside;
+        return result;
+    }
+    const std::u16string aside = AsideFolder(paths, number);
+    if (!system.MakeFolder(aside)) {
+        result.failed = PublishStep::Aside;
+        return result;
+    }
+    // The descriptor goes first: from the first rename on, the plug-in no
+    // longer sees the set, and no descriptor ever names a folder that is gone.
+    std::vector<Rename> done;
+    if (!RenameInto(system, paths.descriptor, aside + u'\\' + paths.name + u".xml", done)) {
+        result.failed = PublishStep::OldDescriptor;
+    } else if (system.KindOf(paths.folder) == PathKind::Folder &&
+               !RenameInto(system, paths.folder, aside + u'\\' + paths.name, done)) {
+        result.failed = PublishStep::OldFolder;
+    } else {
+        // The set goes to the Recycle Bin as one item, as a replaced set does,
+        // and only with no link in it.
+        std::u16string link;
+        if (FindLink(system, aside, link) && link.empty()) {
+            system.SendToRecycleBin({aside});
+        }
+        if (system.KindOf(aside) == PathKind::None) {
+            return result;
+        }
+        result.failed = PublishStep::Done;
+        result.notTaken = true;
+    }
+    // Invariant: a set that did not reach the Recycle Bin whole is put back
+    // under its own names, the last rename undone first.
+    if (!Undo(system, done)) {
+        result.restored = false;
+        result.keptAside = aside;
+        return result;
+    }
+    if (!system.RemoveFolder(aside)) {
+        result.keptAside = aside;
+    }
     return result;
 }

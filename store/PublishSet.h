@@ -100,3 +100,23 @@ PublishResult PublishNewSet(SystemOperations& system, const SetPaths& paths);
 // Recycle Bin. A failure before the new set is in place moves everything
 // back.
 PublishResult ReplaceSet(SystemOperations& system, const SetPaths& paths);
+
+struct RecycleResult {
+    // Done when the set went to the Recycle Bin, else the step that failed
+    // (Done with notTaken when the Recycle Bin did not take it).
+    PublishStep failed = PublishStep::Done;
+    bool notTaken = false;
+    // False when the set could not be put back under its own names: it is
+    // then in keptAside.
+    bool restored = true;
+    // The aside folder when it is still beside the program.
+    std::u16string keptAside;
+
+    bool Recycled() const { return failed == PublishStep::Done && !notTaken; }
+};
+
+// Sends a set (ExamineSet's Set) to the Recycle Bin as one item, as a
+// replace sends the old set: its descriptor, then its folder, move into a new
+// aside folder, which goes to the Recycle Bin. A failure at any step puts the
+// set back under its own names.
+RecycleResult RecycleSet(SystemOperations& system, const SetPaths& paths);

@@ -45,9 +45,6 @@ constexpr char16_t kReplaceFailedBefore[] = u"Nie udało się zastąpić zestawu
 constexpr char16_t kReplaceFailedAfter[] = u"”. Poprzedni zestaw pozostał bez zmian.";
 constexpr char16_t kNotRestoredAfter[] =
     u"”. Poprzedniego zestawu nie udało się przywrócić; jest w folderze programu w folderze:";
-constexpr char16_t kAnotherWindowSaves[] =
-    u"Inne okno programu Tonvaro zapisuje teraz zestaw w tym folderze. Spróbuj ponownie, gdy "
-    u"skończy.";
 constexpr char16_t kWriteFailed[] = u"Nie udało się zapisać pliku:";
 constexpr char16_t kNoAsideName[] =
     u"Nie udało się utworzyć folderu na poprzedni zestaw; usuń lub przenieś stare foldery "
@@ -275,23 +272,6 @@ void DiscardRun(SystemOperations& system, const SetPaths& paths) {
     }
 }
 
-// What the user hears when what stands under the set's names may not be
-// written; empty when it may.
-std::u16string SetProblem(const SetFound& found, const SetPaths& paths) {
-    switch (found.state) {
-        case SetOnDisk::None:
-        case SetOnDisk::Set:
-            return {};
-        case SetOnDisk::HasLink:
-            return Lines(kLinkFound, {found.link});
-        case SetOnDisk::Busy:
-            return Lines(kOldSetBusy, {paths.descriptor});
-        case SetOnDisk::NotASet:
-            break;
-    }
-    return kNotASetBefore + paths.name + kNotASetAfter;
-}
-
 // Finishes or undoes what an interrupted publication of this set left, and
 // says so. False when something under its names is left that no run may
 // touch; the user has heard what.
@@ -336,6 +316,21 @@ bool MayWrite(WindowOperations& window, SystemOperations& system, const SetPaths
 }
 
 }  // namespace
+
+std::u16string SetProblem(const SetFound& found, const SetPaths& paths) {
+    switch (found.state) {
+        case SetOnDisk::None:
+        case SetOnDisk::Set:
+            return {};
+        case SetOnDisk::HasLink:
+            return Lines(kLinkFound, {found.link});
+        case SetOnDisk::Busy:
+            return Lines(kOldSetBusy, {paths.descriptor});
+        case SetOnDisk::NotASet:
+            break;
+    }
+    return kNotASetBefore + paths.name + kNotASetAfter;
+}
 
 // The files among the rows that are not real MP3 or WAV sounds by their
 // content; those missing or unreadable are kept for Unavailable. A file

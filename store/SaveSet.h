@@ -64,6 +64,16 @@ struct SavedSet {
     std::u16string journalKept;
 };
 
+// Said when another window holds the saving lock of the program's folder.
+inline constexpr char16_t kAnotherWindowSaves[] =
+    u"Inne okno programu Tonvaro zapisuje teraz zestaw w tym folderze. Spróbuj ponownie, gdy "
+    u"skończy.";
+
+// What the user hears when what stands under a set's names may not be
+// written, moved or recycled (a link, a descriptor another program holds,
+// something that is no set); empty for nothing there or a set.
+std::u16string SetProblem(const SetFound& found, const SetPaths& paths);
+
 // What is said after a save of what it left beside the program (the old set
 // kept aside, a journal that could not be removed); empty when nothing.
 std::u16string LeftBehindReport(const SavedSet& saved);

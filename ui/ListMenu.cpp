@@ -14,8 +14,10 @@ int ShowListMenu(HWND owner, POINT screen, bool hasRow, bool canPlay, bool canSt
     AppendMenuW(menu, MF_STRING | enabled(hasRow), IDC_ASSIGN, L"U&staw...");
     AppendMenuW(menu, MF_STRING | enabled(hasRow), IDC_CLEAR, L"&Usuń zaznaczenie");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, IDM_NEW, L"&Nowy zestaw");
+    AppendMenuW(menu, MF_STRING, IDM_SETS, L"&Lista zestawów...");
     AppendMenuW(menu, MF_STRING, IDM_LOAD, L"&Wczytaj zestaw...");
-    AppendMenuW(menu, MF_STRING, IDM_PACK, L"&Spakuj zestaw...");
+    AppendMenuW(menu, MF_STRING, IDM_PACK, L"S&pakuj zestaw...");
     const int command = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN,
                                        screen.x, screen.y, 0, owner, nullptr);
     DestroyMenu(menu);

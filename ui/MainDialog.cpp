@@ -17,8 +17,10 @@
 #include "ui/commands/DropCommand.h"
 #include "ui/commands/GenerateCommand.h"
 #include "ui/commands/LoadCommand.h"
+#include "ui/commands/NewSetCommand.h"
 #include "ui/commands/PackCommand.h"
 #include "ui/commands/PreviewCommand.h"
+#include "ui/commands/SetListCommand.h"
 #include "ui/commands/RecoveryCommand.h"
 #include "win/AccessibleName.h"
 
@@ -111,6 +113,9 @@ bool MainDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
                 case IDC_CLEAR:
                     ClearSelected(m_window);
                     break;
+                case IDM_SETS:
+                    SetListCommand(m_window, m_font);
+                    break;
                 default:
                     return false;
             }
@@ -176,12 +181,14 @@ LRESULT MainDialog::OnInitDialog() {
     FitToScreen(m_hWnd, m_resizer);
     m_window.Preview().Start(m_sound, m_system, m_hWnd);
     AcceptDrops(m_hWnd);
+    m_listOfSets.Start(m_hWnd, 'O', IDM_SETS);
     m_window.MarkSaved();
     PostMessageW(m_hWnd, kRecoverMessage, 0, 0);
     return 0;  // the program sets no focus of its own
 }
 
 LRESULT MainDialog::OnDestroy() {
+    m_listOfSets.Stop();
     m_window.Preview().End();  // stops what plays
     m_window.SetList(nullptr);
     if (m_font != nullptr) {
@@ -324,6 +331,12 @@ LRESULT MainDialog::OnContextMenu(HWND from, int x, int y) {
             break;
         case IDC_CLEAR:
             ClearSelected(m_window);
+            break;
+        case IDM_NEW:
+            NewSetCommand(m_window);
+            break;
+        case IDM_SETS:
+            SetListCommand(m_window, m_font);
             break;
         case IDM_LOAD:
             LoadCommand(m_window).FromMenu();

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "system/SystemOperations.h"
+#include "ui/CtrlKeyShortcut.h"
 #include "ui/EventList.h"
 #include "ui/SoundSystem.h"
 #include "ui/WindowsVersion.h"
@@ -48,6 +49,7 @@ private:
 
     HFONT m_font = nullptr;
     DialogResizer m_resizer;
+    CtrlKeyShortcut m_listOfSets;  // Ctrl+O
 
     SystemOperations& m_system;
     ReadWindowsVersionFunction m_readVersion;

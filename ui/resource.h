@@ -17,3 +17,14 @@
 #define IDM_STOP 2002
 #define IDM_LOAD 2003
 #define IDM_PACK 2004
+#define IDM_NEW 2005
+#define IDM_SETS 2006
+
+// The dialog "Zestawy w folderze programu"; "Zamknij" is IDCANCEL.
+#define IDD_SETS 102
+#define IDC_SETS 1101
+#define IDC_SET_OPEN 1102
+#define IDC_SET_PACK 1103
+#define IDC_SET_RENAME 1104
+#define IDC_SET_DELETE 1105
+#define IDC_SET_SHOW 1106

@@ -161,8 +161,8 @@ TEST_F(Keyboard, TheMenuKeyWithNothingSelectedStillLoadsASet) {
     const struct {
         UINT id;
         bool enabled;
-    } expected[] = {{IDM_PLAY, false},  {IDM_STOP, false}, {IDC_ASSIGN, false},
-                    {IDC_CLEAR, false}, {IDM_LOAD, true},  {IDM_PACK, true}};
+    } expected[] = {{IDM_PLAY, false}, {IDM_STOP, false}, {IDC_ASSIGN, false}, {IDC_CLEAR, false},
+                    {IDM_NEW, true},   {IDM_SETS, true},  {IDM_LOAD, true},    {IDM_PACK, true}};
     for (const auto& item : expected) {
         bool found = false;
         for (const auto& seen : m_responder.menus[0].items) {

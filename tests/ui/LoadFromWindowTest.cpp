@@ -199,6 +199,46 @@ TEST_F(LoadFromWindow, UnsavedWorkIsAskedAboutAndNieKeepsIt) {
     EXPECT_EQ(m_responder.PlannedLeft(), 0u);
 }
 
+// "Nowy zestaw" asks what a load asks when work is unsaved, and then leaves
+// the window as a fresh start shows it: nothing in it, nothing selected, the
+// first source chosen, nothing unsaved.
+TEST_F(LoadFromWindow, NowyZestawEmptiesTheWindowAfterTheLoadsQuestion) {
+    const std::u16string descriptor = GenerateASet();
+    Reopen();
+    const Shown fresh = Now();
+    ASSERT_EQ(fresh.rows.size(), 32u);
+
+    // A loaded set is saved work: no question.
+    LoadByDrop(descriptor);
+    ASSERT_NE(Now(), fresh);
+    SetSource(3);
+    m_responder.messageBoxes.clear();
+    Choose(3, L'n');
+    EXPECT_TRUE(m_responder.messageBoxes.empty());
+    EXPECT_EQ(Now(), fresh);
+    EXPECT_EQ(SendMessageW(Item(IDC_SOURCE), CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), -1);
+    EXPECT_FALSE(AsksBeforeClosing());
+
+    // Unsaved work: "Nie" keeps it, "Tak" drops it.
+    SetText(Item(IDC_AUTHOR), u"ktoś");
+    SetCell(9, u"%beep%");
+    const Shown unsaved = Now();
+    for (const int answer : {IDNO, IDYES}) {
+        m_responder.messageBoxes.clear();
+        m_responder.PlanMessageBoxAnswer(answer);
+        // Under Wine the first popup menu after a message box can end on the
+        // first key posted to it: one opened and left with Escape comes first.
+        SendMessageW(List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List()), MAKELPARAM(-1, -1));
+        Choose(9, L'n');
+        ASSERT_EQ(m_responder.messageBoxes.size(), 1u);
+        EXPECT_EQ(m_responder.messageBoxes[0].text, kReplaceQuestion);
+        EXPECT_EQ(m_responder.messageBoxes[0].defaultButton, IDNO);
+        EXPECT_EQ(Now(), answer == IDNO ? unsaved : fresh);
+    }
+    EXPECT_FALSE(AsksBeforeClosing());
+}
+
 TEST_F(LoadFromWindow, BadDescriptorsLeaveTheWindowAsItWas) {
     const struct {
         const char* name;

@@ -68,7 +68,7 @@ TEST_F(PackFromWindow, PacksTheGeneratedSetToThePathPicked) {
     const auto& items = m_responder.menus.back().items;
     ASSERT_FALSE(items.empty());
     EXPECT_EQ(items.back().id, static_cast<UINT>(IDM_PACK));
-    EXPECT_EQ(items.back().text, u"&Spakuj zestaw...");
+    EXPECT_EQ(items.back().text, u"S&pakuj zestaw...");
     EXPECT_TRUE(items.back().enabled);
     EXPECT_EQ(m_responder.fileDialogs.size(), 1u);
     ExpectOneMessageBox(u"Zestaw „Mój_zestaw” spakowano do pliku:\n" + target, u"Tonvaro", false);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 #include "tests/support/WinePath.h"
 
@@ -60,8 +61,10 @@ protected:
                 {IDC_ASSIGN, u"U&staw...", hasRow},
                 {IDC_CLEAR, u"&Usuń zaznaczenie", hasRow},
                 {0, u"", false},
+                {IDM_NEW, u"&Nowy zestaw", true},
+                {IDM_SETS, u"&Lista zestawów...", true},
                 {IDM_LOAD, u"&Wczytaj zestaw...", true},
-                {IDM_PACK, u"&Spakuj zestaw...", true}};
+                {IDM_PACK, u"S&pakuj zestaw...", true}};
     }
 
     void ExpectLastMenu(bool canPlay, bool canStop, bool hasRow = true) {
@@ -344,6 +347,33 @@ TEST_F(Preview, AWavePlaysTheBytesItChecked) {
             EXPECT_EQ(m_sound.calls, std::vector<std::string>{});
         }
     }
+}
+
+// Every item of the menu has a letter no other item has: under Wine a
+// letter two items share runs the first of them at once.
+TEST_F(Preview, EveryMenuItemHasALetterOfItsOwn) {
+    RightClick(2);
+    ASSERT_EQ(m_responder.menus.size(), 1u);
+    std::set<char16_t> letters;
+    for (const auto& item : m_responder.menus[0].items) {
+        if (item.id == 0) {
+            continue;
+        }
+        const size_t mark = item.text.find(u'&');
+        ASSERT_NE(mark, std::u16string::npos) << testing::PrintToString(item.text);
+        ASSERT_LT(mark + 1, item.text.size());
+        const char16_t letter = static_cast<char16_t>(reinterpret_cast<ULONG_PTR>(
+            CharLowerW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(item.text[mark + 1])))));
+        EXPECT_TRUE(letters.insert(letter).second) << testing::PrintToString(item.text);
+    }
+    // "P" packs: with nothing saved under the window's name it says so, and
+    // the row keeps its value, which "Ustaw..." would have replaced.
+    SetSource(2);
+    m_responder.menus.clear();
+    Choose(2, L'p');
+    EXPECT_EQ(Cell(2, 1), u"");
+    ASSERT_EQ(m_responder.menus.size(), 1u);
+    EXPECT_EQ(m_responder.messageBoxes.size(), 1u);
 }
 
 TEST_F(Preview, MenuSetAndClearDoWhatTheButtonsDo) {

@@ -15,11 +15,12 @@ WindowContents CommandWindow::Contents() {
 }
 
 bool CommandWindow::Unsaved() {
-    return Contents() != m_saved;
+    return m_forcedUnsaved || Contents() != m_saved;
 }
 
 void CommandWindow::MarkSaved() {
     m_saved = Contents();
+    m_forcedUnsaved = false;
 }
 
 void CommandWindow::Tell(const std::u16string& text, MessageIcon icon) {

@@ -40,6 +40,9 @@ public:
     bool Unsaved();
     // The window holds a set as saved (or as read): nothing unsaved.
     void MarkSaved();
+    // What the window holds is no longer saved anywhere (its set was
+    // deleted), until the next save or load.
+    void MarkUnsaved() { m_forcedUnsaved = true; }
     // Message boxes and questions owned by the window, counted as open while
     // they show.
     void Tell(const std::u16string& text, MessageIcon icon);
@@ -66,6 +69,7 @@ private:
     // The window as it was at start or right after the last set generated
     // without failure or loaded: anything else is work not saved in a set.
     WindowContents m_saved;
+    bool m_forcedUnsaved = false;
     SystemOperations& m_system;
     ReadWindowsVersionFunction m_readVersion;
     RowPreview m_preview;  // last: it stops what plays before the rest goes

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr char16_t kLoadReplacesWork[] =
-    u"Wczytanie zestawu zastąpi przypisania i pola, które nie zostały zapisane w zestawie. "
-    u"Kontynuować?";
 constexpr char16_t kInstalledBefore[] = u"Zainstalowano zestaw „";
 constexpr char16_t kInstalledAfter[] = u"”.";
 

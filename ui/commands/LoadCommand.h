@@ -5,6 +5,12 @@
 #include "store/LoadSet.h"
 #include "ui/commands/CommandWindow.h"
 
+// The question asked before what the window holds unsaved is replaced by a
+// set read from a file or by an empty window.
+inline constexpr char16_t kLoadReplacesWork[] =
+    u"Wczytanie zestawu zastąpi przypisania i pola, które nie zostały zapisane w zestawie. "
+    u"Kontynuować?";
+
 // Reads a set descriptor into the window, or installs the set a pack holds
 // and reads that, after asking when that would replace unsaved work: from
 // the menu the file is picked first, a dropped file is opened as it is.

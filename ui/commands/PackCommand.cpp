@@ -1,6 +1,8 @@
 #include "ui/commands/PackCommand.h"
 
 #include "packs/PackSet.h"
+#include "store/SaveSet.h"
+#include "text/Paths.h"
 #include "platform/Win32OemCodePage.h"
 #include "ui/SoundFilePicker.h"
 #include "ui/WorkProgress.h"
@@ -27,4 +29,27 @@ void PackFromMenu(CommandWindow& window) {
         return window.PickFile(
             [&] { return PickPackFile(window.Version(), window.Dialog(), setName); });
     });
+}
+
+void PackListedSet(CommandWindow& window, HWND owner, const std::u16string& name) {
+    const ModalScope busy(window.Open());
+    DialogWindowOperations operations(owner, nullptr, window.Open());
+    SystemOperations& system = window.System();
+    const SetPaths paths = SetPathsFor(FolderOf(system.ProgramPath()), name);
+    const SetFound found = ExamineSet(system, paths);
+    if (found.state != SetOnDisk::Set) {
+        const std::u16string problem = SetProblem(found, paths);
+        operations.ShowMessage(
+            problem.empty() ? u"Zestawu „" + name + u"” nie ma już w folderze programu." : problem,
+            u"Błąd", MessageIcon::Error);
+        return;
+    }
+    const std::u16string target =
+        window.PickFile([&] { return PickPackFile(window.Version(), owner, name); });
+    if (target.empty()) {
+        return;
+    }
+    const ObservedWork work(system, owner);
+    const Win32OemCodePage oem;
+    PackSet(operations, system, oem, paths, target);
 }

@@ -19,3 +19,9 @@ void PackCommand(WindowOperations& window, SystemOperations& system, bool unsave
 // the pack's file picked in a file dialog of ours; the window shows the work
 // as it goes.
 void PackFromMenu(CommandWindow& window);
+
+// "&Spakuj..." in the list of sets: the set of that name as it is beside the
+// program (telling the user when there is no such set), packed as
+// "Spakuj zestaw..." packs it, the pack's file picked in a file dialog owned
+// by owner.
+void PackListedSet(CommandWindow& window, HWND owner, const std::u16string& name);

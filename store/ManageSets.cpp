@@ -1,0 +1,154 @@
+#include "store/ManageSets.h"
+
+#include "store/LoadSet.h"
+#include "store/PublishSet.h"
+#include "store/SaveSet.h"
+#include "system/SavingLock.h"
+#include "text/Paths.h"
+
+namespace {
+
+constexpr char16_t kErrorCaption[] = u"Błąd";
+constexpr char16_t kCaption[] = u"Tonvaro";
+constexpr char16_t kDeleteBefore[] = u"Usunąć zestaw „";
+constexpr char16_t kDeleteAfter[] = u"”? Trafi do Kosza, skąd można go przywrócić.";
+constexpr char16_t kNotDeleted[] = u"Zestaw nie został usunięty.";
+constexpr char16_t kNotRenamed[] = u"Nazwa zestawu nie została zmieniona.";
+constexpr char16_t kGoneBefore[] = u"Zestawu „";
+constexpr char16_t kGoneAfter[] = u"” nie ma już w folderze programu.";
+constexpr char16_t kNotRecycledBefore[] = u"Nie udało się przenieść zestawu „";
+constexpr char16_t kNotRecycledAfter[] = u"” do Kosza.";
+constexpr char16_t kKeptAside[] =
+    u"Zestawu nie udało się przywrócić na miejsce; jest w folderze programu w folderze:\n";
+constexpr char16_t kTakenBefore[] = u"Zestaw „";
+constexpr char16_t kTakenAfter[] = u"” już istnieje w folderze programu. Podaj inną nazwę.";
+constexpr char16_t kBothKept[] =
+    u"Nie udało się usunąć zestawu pod starą nazwą; zestaw jest teraz pod obiema nazwami: „";
+
+// Set generation's view of the window for a rename: messages pass through,
+// every question is answered "Nie", so that a save under the new name never
+// replaces a set that appeared there meanwhile.
+class NoQuestions : public WindowOperations {
+public:
+    explicit NoQuestions(WindowOperations& window) : m_window(window) {}
+    std::u16string FieldText(int id) override { return m_window.FieldText(id); }
+    void SetFieldText(int id, const std::u16string& text) override {
+        m_window.SetFieldText(id, text);
+    }
+    int RowCount() override { return m_window.RowCount(); }
+    std::u16string RowFileValue(int row) override { return m_window.RowFileValue(row); }
+    void SetRowFileValue(int row, const std::u16string& value) override {
+        m_window.SetRowFileValue(row, value);
+    }
+    void ShowMessage(const std::u16string& text, const std::u16string& caption,
+                     MessageIcon icon) override {
+        m_window.ShowMessage(text, caption, icon);
+    }
+    bool AskYesNo(const std::u16string&, const std::u16string&) override { return false; }
+
+private:
+    WindowOperations& m_window;
+};
+
+// Whether the set stands whole under its names; if not, the user hears why,
+// followed by the line that says what did not happen.
+bool IsWholeSet(WindowOperations& window, SystemOperations& system, const SetPaths& paths,
+                const char16_t* notDone) {
+    const SetFound found = ExamineSet(system, paths);
+    if (found.state == SetOnDisk::Set) {
+        return true;
+    }
+    const std::u16string problem = found.state == SetOnDisk::None
+                                       ? kGoneBefore + paths.name + kGoneAfter
+                                       : SetProblem(found, paths);
+    window.ShowMessage(problem + u"\n\n" + notDone, kErrorCaption, MessageIcon::Error);
+    return false;
+}
+
+// RecycleSet under the lock already held, telling the user what failed.
+bool Recycle(WindowOperations& window, SystemOperations& system, const SetPaths& paths,
+             const char16_t* notDone) {
+    if (!IsWholeSet(window, system, paths, notDone)) {
+        return false;
+    }
+    const RecycleResult recycled = RecycleSet(system, paths);
+    if (recycled.Recycled()) {
+        return true;
+    }
+    std::u16string text = kNotRecycledBefore + paths.name + kNotRecycledAfter;
+    if (!recycled.restored) {
+        text += u"\n\n" + (kKeptAside + recycled.keptAside);
+    } else {
+        text += u"\n\n";
+        text += notDone;
+    }
+    window.ShowMessage(text, kErrorCaption, MessageIcon::Error);
+    return false;
+}
+
+}  // namespace
+
+bool DeleteSet(WindowOperations& window, SystemOperations& system, const std::u16string& name) {
+    const std::u16string programDirectory = FolderOf(system.ProgramPath());
+    const SetPaths paths = SetPathsFor(programDirectory, name);
+    // What is no set is refused before the question, which then never
+    // offers what cannot be done.
+    if (!IsWholeSet(window, system, paths, kNotDeleted) ||
+        !window.AskYesNo(kDeleteBefore + name + kDeleteAfter, kCaption)) {
+        return false;
+    }
+    const SavingLock lock(system, programDirectory);
+    if (!lock.Held()) {
+        window.ShowMessage(std::u16string(kAnotherWindowSaves) + u"\n\n" + kNotDeleted,
+                           kErrorCaption, MessageIcon::Error);
+        return false;
+    }
+    // Examined again under the lock: it may have changed during the question.
+    return Recycle(window, system, paths, kNotDeleted);
+}
+
+std::u16string RenameSet(WindowOperations& window, SystemOperations& system,
+                         const std::u16string& oldName, const std::u16string& rawNewName) {
+    const std::u16string name = CheckedSetName(window, system, rawNewName);
+    if (name.empty() || name == oldName) {
+        return {};
+    }
+    const std::u16string programDirectory = FolderOf(system.ProgramPath());
+    const SetPaths oldPaths = SetPathsFor(programDirectory, oldName);
+    const SetPaths newPaths = SetPathsFor(programDirectory, name);
+    if (!IsWholeSet(window, system, oldPaths, kNotRenamed)) {
+        return {};
+    }
+    // Another set's names, or anything else standing there, are never
+    // replaced by a rename.
+    const SetFound taken = ExamineSet(system, newPaths);
+    if (taken.state != SetOnDisk::None) {
+        const std::u16string problem = taken.state == SetOnDisk::Set
+                                           ? kTakenBefore + name + kTakenAfter
+                                           : SetProblem(taken, newPaths);
+        window.ShowMessage(problem, kErrorCaption, MessageIcon::Error);
+        return {};
+    }
+    const LoadResult old = LoadSet(oldPaths.descriptor, system);
+    if (!old.loaded) {
+        window.ShowMessage(old.failure + u"\n\n" + kNotRenamed, kErrorCaption, MessageIcon::Error);
+        return {};
+    }
+    NoQuestions noQuestions(window);
+    FileSoundSource sounds(system);
+    const SavedSet saved = SaveSet(
+        noQuestions, system, {name, old.set.author, old.set.description, old.set.rows}, sounds);
+    if (!saved.saved) {
+        return {};
+    }
+    const SavingLock lock(system, programDirectory);
+    if (lock.Held() && Recycle(window, system, oldPaths, kNotRenamed)) {
+        return name;
+    }
+    // All or nothing: the old set stays, so the new one goes.
+    if (!lock.Held() || !Recycle(window, system, newPaths, kNotRenamed)) {
+        window.ShowMessage(kBothKept + oldName + u"” i „" + name + u"”.", kErrorCaption,
+                           MessageIcon::Error);
+    }
+    return {};
+}

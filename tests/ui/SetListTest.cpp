@@ -1,0 +1,373 @@
+#include <windows.h>
+#include <commctrl.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+
+#include "tests/support/SoundBytes.h"
+#include "tests/ui/MainDialogFixture.h"
+#include "tests/ui/ModalRun.h"
+
+namespace {
+
+constexpr wchar_t kTitle[] = L"Zestawy w folderze programu";
+
+// Plays steps on the dialog "Zestawy w folderze programu" while it is open,
+// one per timer tick and only while no box of its own is open over it, and
+// closes it with Esc's command once they are done.
+class SetListDriver {
+public:
+    SetListDriver() {
+        s_driver = this;
+        m_timer = SetTimer(nullptr, 0, 40, Tick);
+    }
+    ~SetListDriver() {
+        KillTimer(nullptr, m_timer);
+        s_driver = nullptr;
+    }
+    SetListDriver(const SetListDriver&) = delete;
+    SetListDriver& operator=(const SetListDriver&) = delete;
+
+    void Plan(std::function<void(HWND)> step) { m_steps.push_back({nullptr, std::move(step)}); }
+    // A step that waits (a few seconds at most) until ready says the dialog
+    // is ready for it: long work of a command answers messages while it
+    // runs, this timer's included.
+    void PlanWhen(std::function<bool(HWND)> ready, std::function<void(HWND)> step) {
+        m_steps.push_back({std::move(ready), std::move(step)});
+    }
+    int opened = 0;  // dialogs seen
+
+private:
+    static BOOL CALLBACK Find(HWND window, LPARAM found) {
+        wchar_t title[64] = {};
+        GetWindowTextW(window, title, 64);
+        if (IsWindowVisible(window) && wcscmp(title, kTitle) == 0) {
+            *reinterpret_cast<HWND*>(found) = window;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        SetListDriver* self = s_driver;
+        if (self == nullptr || self->m_busy) {
+            return;
+        }
+        HWND dialog = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), Find, reinterpret_cast<LPARAM>(&dialog));
+        if (dialog == nullptr || !IsWindowEnabled(dialog)) {
+            return;
+        }
+        if (dialog != self->m_seen) {
+            self->m_seen = dialog;
+            ++self->opened;
+        }
+        self->m_busy = true;
+        if (self->m_steps.empty()) {
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        } else if (!self->m_steps.front().ready || self->m_steps.front().ready(dialog) ||
+                   ++self->m_waited > 100) {
+            auto step = std::move(self->m_steps.front().step);
+            self->m_steps.pop_front();
+            self->m_waited = 0;
+            step(dialog);
+        }
+        self->m_busy = false;
+    }
+
+    static SetListDriver* s_driver;
+    UINT_PTR m_timer = 0;
+    struct Step {
+        std::function<bool(HWND)> ready;
+        std::function<void(HWND)> step;
+    };
+    std::deque<Step> m_steps;
+    int m_waited = 0;
+    HWND m_seen = nullptr;
+    bool m_busy = false;
+};
+
+SetListDriver* SetListDriver::s_driver = nullptr;
+
+HWND SetsList(HWND dialog) {
+    return GetDlgItem(dialog, IDC_SETS);
+}
+
+std::u16string SetsCell(HWND list, int row, int column) {
+    wchar_t buffer[512] = {};
+    LVITEMW item = {};
+    item.iSubItem = column;
+    item.pszText = buffer;
+    item.cchTextMax = 512;
+    SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+    return reinterpret_cast<const char16_t*>(buffer);
+}
+
+std::vector<std::u16string> Names(HWND list) {
+    std::vector<std::u16string> names;
+    const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        names.push_back(SetsCell(list, row, 0));
+    }
+    return names;
+}
+
+int SelectedOf(HWND list) {
+    return static_cast<int>(
+        SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+void Key(HWND window, UINT key) {
+    SendMessageW(window, WM_KEYDOWN, key, 0);
+    SendMessageW(window, WM_KEYUP, key, 0);
+}
+
+class SetList : public MainDialogFixture {
+protected:
+    // A set generated through the window with sounds placeholders in its
+    // first rows; the window is then emptied as a fresh start.
+    void MakeSet(const std::u16string& name, const std::u16string& author, int sounds) {
+        SetText(Item(IDC_SETNAME), name);
+        SetText(Item(IDC_AUTHOR), author);
+        for (int row = 0; row < 32; ++row) {
+            SetCell(row, row < sounds ? u"%beep%" : u"");
+        }
+        if (sounds > 0) {
+            const std::u16string sound = m_temp.Path() + u"\\Muzyka\\dźwięk.wav";
+            WriteBytesTo(sound, TinyWav("d"));
+            SetCell(31, sound);
+        }
+        m_responder.messageBoxes.clear();
+        Command(IDC_GENERATE);
+        ASSERT_EQ(m_responder.messageBoxes.size(), 1u);
+        m_responder.messageBoxes.clear();
+    }
+
+    // Chooses an item of the list's menu by its letter. Under Wine the first
+    // popup menu after a message box can end on the first key posted to it;
+    // one menu opened and left with Escape just before lets the letter
+    // reach it.
+    void ChooseFromMenu(wchar_t letter) {
+        SendMessageW(List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List()), MAKELPARAM(-1, -1));
+        m_responder.menus.clear();
+        Choose(0, letter);
+    }
+    void OpenByMenu() { ChooseFromMenu(L'l'); }
+
+    bool AsksBeforeClosing() {
+        m_responder.messageBoxes.clear();
+        m_responder.PlanMessageBoxAnswer(IDNO);
+        SendMessageW(Main(), WM_CLOSE, 0, 0);
+        return !m_responder.messageBoxes.empty();
+    }
+
+    SetListDriver m_driver;
+};
+
+// The list shows every set with its columns, names in the order of the
+// user's language (Ć before D, which plain code units would not give), and a
+// header click sorts by that column.
+TEST_F(SetList, ShowsTheSetsInTheUsersOrderAndSortsByAHeaderClick) {
+    MakeSet(u"Dudek", u"Ala", 3);
+    MakeSet(u"Ćma", u"Bolek", 1);
+    MakeSet(u"Cis", u"", 0);
+    MakeSet(u"Alfa", u"Ola", 5);
+    std::filesystem::create_directories(NativePath(m_apps + u"Samotny folder"));
+    WriteBytesTo(m_apps + u"obcy.xml", "nie zestaw");
+
+    std::vector<std::u16string> shown, bySounds, headers;
+    std::u16string caption, state, sounds;
+    HWND owner = nullptr;
+    bool grip = false;
+    m_driver.Plan([&](HWND dialog) {
+        owner = GetWindow(dialog, GW_OWNER);
+        grip = GetDlgItem(dialog, kSizeGripId) != nullptr;
+        const HWND list = SetsList(dialog);
+        const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+        for (int column = 0; column < Header_GetItemCount(header); ++column) {
+            wchar_t text[64] = {};
+            HDITEMW item = {};
+            item.mask = HDI_TEXT;
+            item.pszText = text;
+            item.cchTextMax = 64;
+            SendMessageW(header, HDM_GETITEMW, column, reinterpret_cast<LPARAM>(&item));
+            headers.push_back(reinterpret_cast<const char16_t*>(text));
+        }
+        shown = Names(list);
+        sounds = SetsCell(list, 0, 2);
+        state = SetsCell(list, 0, 4);
+        caption = SetsCell(list, 0, 3);
+        NMLISTVIEW click = {};
+        click.hdr.hwndFrom = list;
+        click.hdr.idFrom = IDC_SETS;
+        click.hdr.code = LVN_COLUMNCLICK;
+        click.iItem = -1;
+        click.iSubItem = 2;
+        SendMessageW(dialog, WM_NOTIFY, IDC_SETS, reinterpret_cast<LPARAM>(&click));
+        bySounds = Names(list);
+    });
+    OpenByMenu();
+
+    EXPECT_EQ(m_driver.opened, 1);
+    EXPECT_EQ(owner, Main());
+    EXPECT_TRUE(grip);
+    EXPECT_EQ(headers,
+              (std::vector<std::u16string>{u"Nazwa", u"Autor", u"Dźwięki", u"Zmieniony", u"Stan"}));
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"Alfa", u"Cis", u"Ćma", u"Dudek"}));
+    EXPECT_EQ(sounds, u"6 z 32");  // five placeholders and a sound
+    EXPECT_EQ(state, u"w porządku");
+    EXPECT_FALSE(caption.empty());
+    EXPECT_EQ(bySounds, (std::vector<std::u16string>{u"Cis", u"Ćma", u"Dudek", u"Alfa"}));
+}
+
+// The arrows move through the list and Enter opens the set there, as
+// "Wczytaj zestaw..." does: the list closes, the window shows the set.
+TEST_F(SetList, ArrowsAndEnterOpenTheSet) {
+    MakeSet(u"Alfa", u"Ola", 2);
+    MakeSet(u"Beta", u"Bolek", 4);
+    ChooseFromMenu(L'n');  // "Nowy zestaw": the window shows no set
+    ASSERT_EQ(WindowText(Item(IDC_SETNAME)), u"");
+    std::u16string selectedAtStart;
+    m_driver.Plan([&](HWND dialog) {
+        const HWND list = SetsList(dialog);
+        EXPECT_EQ(GetFocus(), list);
+        selectedAtStart = SetsCell(list, SelectedOf(list), 0);
+        Key(list, VK_DOWN);
+        Key(list, VK_RETURN);
+    });
+    OpenByMenu();
+    EXPECT_EQ(selectedAtStart, u"Alfa");
+    EXPECT_EQ(WindowText(Item(IDC_SETNAME)), u"Beta");
+    EXPECT_EQ(WindowText(Item(IDC_AUTHOR)), u"Bolek");
+    EXPECT_EQ(Cell(3, 1), u"%beep%");
+    EXPECT_EQ(Cell(4, 1), u"");
+    EXPECT_FALSE(AsksBeforeClosing());
+}
+
+// F2 edits the name in place; Enter gives the set its new name, the window
+// that shows it follows with nothing unsaved, and the list stays at it.
+TEST_F(SetList, F2RenamesTheSetInPlaceAndTheWindowFollows) {
+    MakeSet(u"Alfa", u"Ola", 2);
+    MakeSet(u"Beta", u"Bolek", 4);  // the window shows Beta, saved
+    const std::string betaSound = ReadBytes(m_apps + u"Beta\\dźwięk.wav");
+    std::vector<std::u16string> after;
+    std::u16string selected;
+    HWND focus = nullptr, list = nullptr;
+    m_driver.Plan([&](HWND dialog) {
+        list = SetsList(dialog);
+        Key(list, VK_DOWN);
+        Key(list, VK_F2);
+        const HWND edit = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETEDITCONTROL, 0, 0));
+        ASSERT_NE(edit, nullptr);
+        SetText(edit, u"Gamma nowa");
+        Key(edit, VK_RETURN);
+    });
+    m_driver.PlanWhen(
+        [](HWND dialog) {
+            const auto names = Names(SetsList(dialog));
+            return !names.empty() && names.back() != u"Beta";
+        },
+        [&](HWND dialog) {
+            after = Names(SetsList(dialog));
+            selected = SetsCell(SetsList(dialog), SelectedOf(SetsList(dialog)), 0);
+            focus = GetFocus();
+        });
+    OpenByMenu();
+    EXPECT_EQ(after, (std::vector<std::u16string>{u"Alfa", u"Gamma_nowa"}));
+    EXPECT_EQ(selected, u"Gamma_nowa");
+    EXPECT_EQ(focus, list);
+    EXPECT_TRUE(m_responder.messageBoxes.empty());
+    EXPECT_FALSE(std::filesystem::exists(NativePath(m_apps + u"Beta.xml")));
+    EXPECT_EQ(ReadBytes(m_apps + u"Gamma_nowa\\dźwięk.wav"), betaSound);
+    EXPECT_EQ(WindowText(Item(IDC_SETNAME)), u"Gamma_nowa");
+    EXPECT_EQ(Cell(31, 1), m_apps + u"Gamma_nowa\\dźwięk.wav");
+    EXPECT_FALSE(AsksBeforeClosing());
+}
+
+// Delete asks; "Nie" keeps the set, "Tak" sends it away, the list goes on
+// at its neighbour, and the window that showed it holds unsaved work.
+TEST_F(SetList, DeleteAndTakRemoveTheSetAndTheWindowsWorkBecomesUnsaved) {
+    MakeSet(u"Alfa", u"Ola", 2);
+    MakeSet(u"Beta", u"Bolek", 4);  // shown in the window
+    std::vector<std::u16string> afterNie, afterTak;
+    std::u16string selected;
+    m_driver.Plan([&](HWND dialog) {
+        const HWND list = SetsList(dialog);
+        Key(list, VK_END);
+        m_responder.PlanMessageBoxAnswer(IDNO);
+        Key(list, VK_DELETE);
+        afterNie = Names(list);
+        m_responder.PlanMessageBoxAnswer(IDYES);
+        Key(list, VK_DELETE);
+        afterTak = Names(list);
+        selected = SetsCell(list, SelectedOf(list), 0);
+    });
+    OpenByMenu();
+    ASSERT_EQ(m_responder.messageBoxes.size(), 2u);
+    for (const auto& box : m_responder.messageBoxes) {
+        EXPECT_EQ(box.text, u"Usunąć zestaw „Beta”? Trafi do Kosza, skąd można go przywrócić.");
+        EXPECT_EQ(box.buttons, (std::vector<int>{IDYES, IDNO}));
+        EXPECT_EQ(box.defaultButton, IDNO);
+    }
+    EXPECT_EQ(afterNie, (std::vector<std::u16string>{u"Alfa", u"Beta"}));
+    EXPECT_EQ(afterTak, (std::vector<std::u16string>{u"Alfa"}));
+    EXPECT_EQ(selected, u"Alfa");
+    EXPECT_FALSE(std::filesystem::exists(NativePath(m_apps + u"Beta.xml")));
+    EXPECT_FALSE(std::filesystem::exists(NativePath(m_apps + u"Beta")));
+    EXPECT_EQ(WindowText(Item(IDC_SETNAME)), u"Beta");  // nothing in the window is lost
+    EXPECT_TRUE(AsksBeforeClosing());
+}
+
+// "Spakuj..." packs the selected set as "Spakuj zestaw..." does, into the
+// file picked; the window's own set plays no part.
+TEST_F(SetList, SpakujPacksTheSelectedSet) {
+    MakeSet(u"Alfa", u"Ola", 2);
+    MakeSet(u"Beta", u"Bolek", 4);  // the window shows Beta
+    const std::u16string target = m_temp.Path() + u"\\paczka Alfa.zip";
+    m_responder.PlanFileAnswer({target});
+    m_driver.Plan([](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDC_SET_PACK, 0); });
+    OpenByMenu();
+    EXPECT_EQ(m_responder.fileDialogs.size(), 1u);
+    ASSERT_EQ(m_responder.messageBoxes.size(), 1u);
+    EXPECT_EQ(m_responder.messageBoxes[0].text, u"Zestaw „Alfa” spakowano do pliku:\n" + target);
+    EXPECT_FALSE(ReadBytes(target).empty());
+    EXPECT_FALSE(AsksBeforeClosing());
+}
+
+// Ctrl+O in the main window, run as the program runs it, opens the list.
+TEST(SetListKey, CtrlOOpensTheListOfSets) {
+    TempFolder temp;
+    TestSystem system{temp.Path() + u"\\Apps\\Tonvaro.exe"};
+    std::filesystem::create_directories(NativePath(temp.Path() + u"\\Apps"));
+    SystemThemeFacts facts;
+    Win32SoundSystem sound;
+    MainDialog dialog{system, [] { return WindowsVersion{true, 6, 1}; }, facts, sound};
+    PopupResponder responder;
+    SetListDriver driver;
+    HWND owner = nullptr;
+    driver.Plan([&](HWND sets) {
+        owner = GetWindow(sets, GW_OWNER);
+        PostMessageW(sets, WM_COMMAND, IDCANCEL, 0);
+    });
+    ModalRun run;
+    run.steps.push_back([](HWND main) {
+        SetFocus(GetDlgItem(main, IDC_AUTHOR));
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = 0x80;
+        SetKeyboardState(keys);
+        PostMessageW(GetDlgItem(main, IDC_AUTHOR), WM_KEYDOWN, 'O', 0);
+    });
+    run.steps.push_back([](HWND) {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
+    });
+    run.Run(dialog);
+    EXPECT_EQ(driver.opened, 1);
+    EXPECT_NE(owner, nullptr);
+    EXPECT_TRUE(responder.messageBoxes.empty());
+}
+
+}  // namespace
