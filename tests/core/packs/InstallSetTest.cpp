@@ -6,17 +6,22 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "packs/InstallSet.h"
 #include "packs/PackSet.h"
+#include "store/PublishSet.h"
+#include "text/Paths.h"
 #include "tests/support/Cp852CodePage.h"
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/HostileZips.h"
 #include "tests/support/ProgramFolderTest.h"
 #include "tests/support/SoundBytes.h"
+#include "tests/support/SoundFixtures.h"
 #include "tests/support/ZipTesting.h"
 #include "xml/Utf8Decode.h"
+#include "zip/ZipRecords.h"
 
 namespace {
 
@@ -221,9 +226,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedPack{"no_sound_by_content",
                     {StoredEntry("S.xml", Descriptor("S")), StoredEntry("S/a.wav", "just text"),
                      StoredEntry("S/b.mp3", kMp3)},
-                    u"Te pliki nie są dźwiękami MP3 ani WAV:\n"},
+                    u"paczka.zip\n\nPaczka jest uszkodzona: plik „S/a.wav” nie jest dźwiękiem "
+                    u"MP3 ani WAV."},
         RefusedPack{"content_not_matching_its_crc", WithBadCrc(),
-                    u"Nie udało się skopiować plików:\n"},
+                    u"paczka.zip\n\nPaczka jest uszkodzona: plik „S/b.mp3” nie zgadza się ze "
+                    u"swoją sumą kontrolną."},
         RefusedPack{"device_name",
                     {StoredEntry("CON.xml", Descriptor("S")), StoredEntry("S/a.wav", kWav),
                      StoredEntry("S/b.mp3", kMp3)},
@@ -290,10 +297,14 @@ TEST_F(InstallSetTest, HostileArchivesAreRefusedAndWriteNothing) {
         const std::u16string problem = ZipProblemText(hostile.problem);
         if (hostile.problem == ZipProblem::None) {
             // Well formed, but its sounds are a few letters.
-            EXPECT_NE(text.find(u"Te pliki nie są dźwiękami MP3 ani WAV:"), std::u16string::npos);
+            EXPECT_EQ(text, kInstallFailed + pack +
+                                u"\n\nPaczka jest uszkodzona: plik „a.wav” nie jest dźwiękiem "
+                                u"MP3 ani WAV.");
         } else if (IsExtractionProblem(hostile.problem)) {
-            EXPECT_NE(text.find(u"Nie udało się skopiować plików:\n" + pack + u"\\a.wav"),
-                      std::u16string::npos)
+            // The pack is named damaged, with the entry, not a failed copy.
+            EXPECT_EQ(
+                text.rfind(kInstallFailed + pack + u"\n\nPaczka jest uszkodzona: plik „a.wav” ", 0),
+                0u)
                 << ToUtf8(text);
         } else {
             EXPECT_NE(text.find(problem), std::u16string::npos) << ToUtf8(text);
@@ -323,6 +334,120 @@ TEST_F(InstallSetTest, ASetOfTheSameNameIsReplacedOnlyAfterTheQuestion) {
     const FolderSnapshot added = Added();
     EXPECT_EQ(added.count(u"S\\stary.wav"), 0u);
     EXPECT_EQ(added.at(u"S\\a.wav"), kWav);
+}
+
+// A pack that Info-ZIP's zip made (see scripts/sound-fixtures.sh), damaged
+// as a case says.
+struct DamagedPack {
+    const char* what;
+    const char* fixture;  // in the pack fixtures' folder
+    const char* entry;    // the entry whose fields are changed; null: none
+    std::size_t field;    // a local header's field, changed in both headers
+    std::int64_t change;  // added to the field (a CRC-32: flips its low bit)
+    const char16_t* sentence;
+};
+
+void PrintTo(const DamagedPack& damage, std::ostream* out) {
+    *out << damage.what;
+}
+
+std::string FixturePack(const char* name) {
+    return ReadWholeFile(PackFixtureFolder() / name);
+}
+
+// The fixture with the case's change in both headers of its entry, which
+// agree again, so that only inflating the entry shows the damage.
+std::string Damaged(const DamagedPack& damage) {
+    std::vector<std::string> names;
+    RawZip zip = LocateRecords(FixturePack(damage.fixture), &names);
+    for (std::size_t i = 0; damage.entry != nullptr && i < names.size(); ++i) {
+        if (names[i] == damage.entry) {
+            const std::size_t at = zip.local[i] + damage.field;
+            const std::uint32_t old = Get32(zip.bytes.data() + at);
+            const std::uint32_t value = damage.field == kCrcField
+                                            ? old ^ 1
+                                            : static_cast<std::uint32_t>(old + damage.change);
+            PatchBoth32(zip, i, damage.field, value);
+        }
+    }
+    return zip.bytes;
+}
+
+class DamagedPackTest : public InstallSetTest,
+                        public testing::WithParamInterface<std::tuple<DamagedPack, bool>> {};
+
+// A damaged pack is refused before anything is asked, whether its set is
+// beside the program or not: the message names the pack and the entry, the
+// program folder keeps its names and bytes, and no staging is left.
+TEST_P(DamagedPackTest, IsRefusedNamingTheEntryBeforeAnyQuestion) {
+    const auto& [damage, setExists] = GetParam();
+    ASSERT_FALSE(FixturePack(damage.fixture).empty())
+        << "no pack fixtures in " << PackFixtureFolder()
+        << "; TONVARO_SOUND_FIXTURES names the folder that scripts/sound-fixtures.sh makes";
+    if (setExists) {
+        m_window.rows[0] = Sound(u"stary.wav", TinyWav("old"));
+        ASSERT_TRUE(Generate(u"S"));
+    }
+    const FolderSnapshot before = SnapshotFolder(m_apps);
+    const std::u16string pack = m_packs + u"uszkodzona.zip";
+    WriteBytesTo(pack, Damaged(damage));
+    m_window.answer = true;
+
+    EXPECT_FALSE(Install(pack).installed);
+
+    EXPECT_TRUE(m_window.questions.empty());
+    EXPECT_EQ(OnlyMessage().text, kInstallFailed + pack + u"\n\n" + damage.sentence);
+    EXPECT_EQ(OnlyMessage().caption, u"Błąd");
+    EXPECT_EQ(SnapshotFolder(m_apps), before);
+    const SetPaths paths = SetPathsFor(FolderOf(m_system.ProgramPath()), u"S");
+    EXPECT_EQ(m_system.KindOf(paths.stagingFolder), PathKind::None);
+    EXPECT_EQ(m_system.KindOf(paths.stagingDescriptor), PathKind::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packs, DamagedPackTest,
+    testing::Combine(
+        testing::Values(
+            DamagedPack{"crc_differs", "dobra.zip", "S/dzwonek.wav", kCrcField, 0,
+                        u"Paczka jest uszkodzona: plik „S/dzwonek.wav” nie zgadza się ze swoją "
+                        u"sumą kontrolną."},
+            DamagedPack{"size_says_less", "dobra.zip", "S/ton.mp3", kSizeField, -1,
+                        u"Paczka jest uszkodzona: plik „S/ton.mp3” ma inny rozmiar, niż podaje "
+                        u"paczka."},
+            DamagedPack{"size_says_more", "dobra.zip", "S/dzwonek.wav", kSizeField, 1,
+                        u"Paczka jest uszkodzona: plik „S/dzwonek.wav” ma inny rozmiar, niż "
+                        u"podaje paczka."},
+            DamagedPack{"text_named_as_a_sound", "nie-dzwiek.zip", nullptr, 0, 0,
+                        u"Paczka jest uszkodzona: plik „S/dzwonek.wav” nie jest dźwiękiem MP3 "
+                        u"ani WAV."}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<DamagedPack, bool>>& info) {
+        return std::string(std::get<0>(info.param).what) +
+               (std::get<1>(info.param) ? "_over_a_set" : "_as_a_new_set");
+    });
+
+// The same pack undamaged installs over its set, and the question comes
+// only once the whole set lies in the staging, checked.
+TEST_F(InstallSetTest, TheQuestionComesWhenTheWholeSetIsStaged) {
+    const std::string bytes = FixturePack("dobra.zip");
+    ASSERT_FALSE(bytes.empty()) << "no pack fixtures in " << PackFixtureFolder();
+    m_window.rows[0] = Sound(u"stary.wav", TinyWav("old"));
+    ASSERT_TRUE(Generate(u"S"));
+    const std::u16string pack = m_packs + u"dobra.zip";
+    WriteBytesTo(pack, bytes);
+    const SetPaths paths = SetPathsFor(FolderOf(m_system.ProgramPath()), u"S");
+    FolderSnapshot staged;
+    m_window.whileAsking = [&] { staged = SnapshotFolder(paths.stagingFolder); };
+    m_window.answer = true;
+
+    ASSERT_TRUE(Install(pack).installed) << ToUtf8(OnlyMessage().text);
+
+    ASSERT_EQ(m_window.questions.size(), 1u);
+    const FolderSnapshot added = Added();
+    EXPECT_EQ(staged.size(), 2u);
+    EXPECT_EQ(staged[u"dzwonek.wav"], added.at(u"S\\dzwonek.wav"));
+    EXPECT_EQ(staged[u"ton.mp3"], added.at(u"S\\ton.mp3"));
+    EXPECT_EQ(m_system.KindOf(paths.stagingFolder), PathKind::None);
 }
 
 #ifndef _WIN32
