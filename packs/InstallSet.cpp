@@ -107,6 +107,16 @@ const char16_t* DamageOf(ZipProblem problem) {
     }
 }
 
+// When an entry was last written: its extended timestamp where it has one,
+// else its DOS date and time.
+ModifiedTime ModifiedOf(const ZipEntry& entry) {
+    ModifiedTime modified;
+    modified.universal = entry.hasUnixModified;
+    modified.unixSeconds = entry.unixModified;
+    modified.local = entry.modified;
+    return modified;
+}
+
 // The message of an install refused: the pack's path, an empty line, why.
 std::u16string InstallFailure(const std::u16string& packPath, const std::u16string& reason) {
     return Lines(kInstallFailed, {packPath}) + u"\n\n" + reason;
@@ -141,13 +151,18 @@ public:
                                                                   : CopyResult::DestinationExists;
         }
         FileOutput output(m_system, *file);
-        const ZipProblem problem = ExtractEntry(m_pack, *found->second, output);
+        const ZipEntry& entry = *found->second;
+        const ZipProblem problem = ExtractEntry(m_pack, entry, output);
+        // The sound keeps the date it has in the pack, so that a pack made
+        // again from the installed set carries the same dates.
+        const bool dated =
+            problem == ZipProblem::None && m_system.SetOutputFileModified(*file, ModifiedOf(entry));
         const bool closed = m_system.CloseOutputFile(*file);
         const char16_t* damage = DamageOf(problem);
         if (damage != nullptr && m_damage.empty()) {
             m_damage = kDamagedBefore + ShownText(found->second->name) + damage;
         }
-        if (problem != ZipProblem::None || !closed) {
+        if (problem != ZipProblem::None || !dated || !closed) {
             m_system.RemoveFile(destination);
             return CopyResult::Failed;
         }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -448,6 +450,90 @@ TEST_F(InstallSetTest, TheQuestionComesWhenTheWholeSetIsStaged) {
     EXPECT_EQ(staged[u"dzwonek.wav"], added.at(u"S\\dzwonek.wav"));
     EXPECT_EQ(staged[u"ton.mp3"], added.at(u"S\\ton.mp3"));
     EXPECT_EQ(m_system.KindOf(paths.stagingFolder), PathKind::None);
+}
+
+// When a file was last written, in whole seconds since 1970, UTC.
+std::int64_t WrittenAt(const std::u16string& path) {
+    const auto written = std::filesystem::last_write_time(NativePath(path));
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::file_clock::to_sys(written).time_since_epoch())
+        .count();
+}
+
+void SetWrittenAt(const std::u16string& path, std::int64_t seconds) {
+    const std::chrono::sys_seconds time{std::chrono::seconds(seconds)};
+    std::filesystem::last_write_time(NativePath(path), std::chrono::file_clock::from_sys(time));
+}
+
+// Each file entry's name and DOS date and time (date in the high half).
+std::map<std::u16string, std::uint32_t> PackedDates(const std::u16string& pack,
+                                                    const OemCodePage& oem) {
+    MemorySource source(ReadBytes(pack));
+    const ZipListing listing = ReadZipListing(source, oem);
+    EXPECT_EQ(listing.problem, ZipProblem::None);
+    std::map<std::u16string, std::uint32_t> dates;
+    for (const ZipEntry& entry : listing.entries) {
+        if (!entry.folder) {
+            dates[entry.name] =
+                static_cast<std::uint32_t>(entry.modified.date) << 16 | entry.modified.time;
+        }
+    }
+    return dates;
+}
+
+// A set packed, installed elsewhere and packed again: its sounds carry the
+// same dates in both packs, the dates they had beside the first program
+// (set years back, so that the install's own time cannot pass for them).
+TEST_F(InstallSetTest, PackInstallPackKeepsTheSoundsDates) {
+    m_window.rows[0] = Sound(u"dzwonek.wav", kWav);
+    m_window.rows[1] = Sound(u"ton.mp3", kMp3);
+    ASSERT_TRUE(Generate(u"S"));
+    SetWrittenAt(m_apps + u"S\\dzwonek.wav", 1552885566);  // 2019-03-18
+    SetWrittenAt(m_apps + u"S\\ton.mp3", 1262304000);      // 2010-01-01
+    const auto paths = FindSetToPack(m_window, m_system, false);
+    ASSERT_TRUE(paths);
+    const std::u16string first = m_packs + u"pierwsza.zip";
+    ASSERT_TRUE(PackSet(m_window, m_system, m_oem, *paths, first));
+
+    const std::u16string friendApps = m_temp.Path() + u"\\U przyjaciela\\";
+    WriteBytesTo(friendApps + u"maker.exe", "MZ the program");
+    m_system.SetProgramPath(friendApps + u"maker.exe");
+    ASSERT_TRUE(Install(first).installed) << ToUtf8(OnlyMessage().text);
+    const auto again = FindSetToPack(m_window, m_system, false);
+    ASSERT_TRUE(again);
+    const std::u16string second = m_packs + u"druga.zip";
+    ASSERT_TRUE(PackSet(m_window, m_system, m_oem, *again, second));
+
+    const auto before = PackedDates(first, m_oem);
+    const auto after = PackedDates(second, m_oem);
+    for (const char16_t* sound : {u"S/dzwonek.wav", u"S/ton.mp3"}) {
+        SCOPED_TRACE(ToUtf8(sound));
+        ASSERT_EQ(before.count(sound), 1u);
+        ASSERT_EQ(after.count(sound), 1u);
+        EXPECT_EQ(after.at(sound), before.at(sound));
+        EXPECT_LT(before.at(sound) >> 25, 2020u - 1980u);  // the years-old date
+    }
+}
+
+// Packs made by zip with the extended timestamp and with DOS times alone
+// (made in this time zone): each installed sound was last written when its
+// file was, as the pack says.
+TEST_F(InstallSetTest, InstalledSoundsTakeTheirTimesFromThePack) {
+    for (const char* fixture : {"dobra.zip", "dobra-dos.zip"}) {
+        SCOPED_TRACE(fixture);
+        const std::string bytes = FixturePack(fixture);
+        ASSERT_FALSE(bytes.empty()) << "no pack fixtures in " << PackFixtureFolder();
+        std::filesystem::remove_all(NativePath(m_apps + u"S"));
+        std::filesystem::remove(NativePath(m_apps + u"S.xml"));
+        const std::u16string pack = m_packs + u"dobra.zip";
+        WriteBytesTo(pack, bytes);
+
+        ASSERT_TRUE(Install(pack).installed) << ToUtf8(OnlyMessage().text);
+
+        // The times scripts/sound-fixtures.sh gave the files it packed.
+        EXPECT_EQ(WrittenAt(m_apps + u"S\\dzwonek.wav"), 1623764730);
+        EXPECT_EQ(WrittenAt(m_apps + u"S\\ton.mp3"), 1500000000);
+    }
 }
 
 #ifndef _WIN32
