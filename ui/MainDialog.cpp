@@ -176,7 +176,7 @@ LRESULT MainDialog::OnInitDialog() {
     FitToScreen(m_hWnd, m_resizer);
     m_window.Preview().Start(m_sound, m_system, m_hWnd);
     AcceptDrops(m_hWnd);
-    m_window.MarkSaved();
+    m_window.MarkSaved(false);
     PostMessageW(m_hWnd, kRecoverMessage, 0, 0);
     return 0;  // the program sets no focus of its own
 }
