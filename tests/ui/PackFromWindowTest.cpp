@@ -164,9 +164,17 @@ TEST_F(PackFromWindow, ASetOpenedFromElsewhereIsSavedAndPackedAfterTak) {
     EXPECT_EQ(m_responder.fileDialogs.size(), 1u);
     EXPECT_TRUE(std::filesystem::exists(NativePath(m_apps + u"Mój_zestaw.xml")));
 
-    // By hand: the same set opened again, "Generuj" (replacing the set the
-    // question saved), then "Spakuj zestaw..." asks nothing.
+    // Opened from there again, it is still not the set beside the program,
+    // though a set of its name is there now: the question comes again.
     loadFromElsewhere();
+    m_responder.PlanMessageBoxAnswer(IDNO);
+    PackByMenu();
+    ASSERT_EQ(m_responder.messageBoxes.size(), 1u);
+    EXPECT_EQ(m_responder.messageBoxes[0].text, kSaveAndPack);
+    EXPECT_TRUE(m_responder.fileDialogs.empty());
+
+    // By hand: "Generuj" (replacing the set the question saved), then
+    // "Spakuj zestaw..." asks nothing.
     m_responder.PlanMessageBoxAnswer(IDYES);
     Command(IDC_GENERATE);
     m_responder.messageBoxes.clear();
