@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "store/LoadSet.h"
@@ -33,6 +34,11 @@ constexpr char16_t kNotInPack[] = u"Tych plików dźwiękowych nie ma w paczce:"
 constexpr char16_t kNoName[] = u"Z nazwy pliku opisu zestawu nie powstaje nazwa zestawu:";
 constexpr char16_t kSkippedFiles[] = u"Pominięto pliki z paczki, które nie należą do zestawu:";
 constexpr char16_t kMoreSkipped[] = u"Pozostałe pominięte pliki: ";
+constexpr char16_t kDamagedBefore[] = u"Paczka jest uszkodzona: plik „";
+constexpr char16_t kBadCrcAfter[] = u"” nie zgadza się ze swoją sumą kontrolną.";
+constexpr char16_t kBadSizeAfter[] = u"” ma inny rozmiar, niż podaje paczka.";
+constexpr char16_t kBadDataAfter[] = u"” ma uszkodzone dane i nie daje się rozpakować.";
+constexpr char16_t kNotSoundAfter[] = u"” nie jest dźwiękiem MP3 ani WAV.";
 
 // The pack, read through one handle that nobody may write while it is open.
 class PackFile : public ZipSource {
@@ -82,11 +88,46 @@ private:
     SystemOperations::FileHandle m_file;
 };
 
+// What follows the entry's name when its content is not what the pack
+// declares; null for a problem that is no damage of the pack (a write that
+// failed, a stop, no memory).
+const char16_t* DamageOf(ZipProblem problem) {
+    switch (problem) {
+        case ZipProblem::CrcMismatch:
+            return kBadCrcAfter;
+        case ZipProblem::PastDeclaredSize:
+        case ZipProblem::SizeMismatch:
+            return kBadSizeAfter;
+        case ZipProblem::DataEndsEarly:
+        case ZipProblem::TrailingData:
+        case ZipProblem::CorruptData:
+            return kBadDataAfter;
+        default:
+            return nullptr;
+    }
+}
+
+// When an entry was last written: its extended timestamp where it has one,
+// else its DOS date and time.
+ModifiedTime ModifiedOf(const ZipEntry& entry) {
+    ModifiedTime modified;
+    modified.universal = entry.hasUnixModified;
+    modified.unixSeconds = entry.unixModified;
+    modified.local = entry.modified;
+    return modified;
+}
+
+// The message of an install refused: the pack's path, an empty line, why.
+std::u16string InstallFailure(const std::u16string& packPath, const std::u16string& reason) {
+    return Lines(kInstallFailed, {packPath}) + u"\n\n" + reason;
+}
+
 // The sounds of a pack, each named by the path a load of its descriptor
 // gives it: the pack's own path, a backslash, the entry's name.
 class PackSounds : public SoundSource {
 public:
-    PackSounds(SystemOperations& system, ZipSource& pack) : m_system(system), m_pack(pack) {}
+    PackSounds(SystemOperations& system, ZipSource& pack, std::u16string packPath)
+        : m_system(system), m_pack(pack), m_packPath(std::move(packPath)) {}
 
     void Add(const std::u16string& value, const ZipEntry& entry) { m_entries[value] = &entry; }
 
@@ -110,19 +151,45 @@ public:
                                                                   : CopyResult::DestinationExists;
         }
         FileOutput output(m_system, *file);
-        const ZipProblem problem = ExtractEntry(m_pack, *found->second, output);
+        const ZipEntry& entry = *found->second;
+        const ZipProblem problem = ExtractEntry(m_pack, entry, output);
+        // The sound keeps the date it has in the pack, so that a pack made
+        // again from the installed set carries the same dates.
+        const bool dated =
+            problem == ZipProblem::None && m_system.SetOutputFileModified(*file, ModifiedOf(entry));
         const bool closed = m_system.CloseOutputFile(*file);
-        if (problem != ZipProblem::None || !closed) {
+        const char16_t* damage = DamageOf(problem);
+        if (damage != nullptr && m_damage.empty()) {
+            m_damage = kDamagedBefore + ShownText(found->second->name) + damage;
+        }
+        if (problem != ZipProblem::None || !dated || !closed) {
             m_system.RemoveFile(destination);
             return CopyResult::Failed;
         }
         return CopyResult::Copied;
     }
+    // The first entry found damaged while staging, else the first that is
+    // no sound by its content.
+    std::u16string Damage(const std::vector<std::u16string>& notSounds) override {
+        if (!m_damage.empty()) {
+            return InstallFailure(m_packPath, m_damage);
+        }
+        for (const std::u16string& value : notSounds) {
+            const auto found = m_entries.find(value);
+            if (found != m_entries.end()) {
+                return InstallFailure(
+                    m_packPath, kDamagedBefore + ShownText(found->second->name) + kNotSoundAfter);
+            }
+        }
+        return {};
+    }
 
 private:
     SystemOperations& m_system;
     ZipSource& m_pack;
+    const std::u16string m_packPath;
     std::map<std::u16string, const ZipEntry*> m_entries;
+    std::u16string m_damage;  // the sentence for the first damaged entry met
 };
 
 // How deep an entry lies: 0 at the top of the pack, 1 in a top folder.
@@ -244,8 +311,7 @@ InstalledSet InstallSet(WindowOperations& window, SystemOperations& system, cons
                         const std::u16string& packPath) {
     InstalledSet result;
     const auto refuse = [&](const std::u16string& reason) {
-        window.ShowMessage(Lines(kInstallFailed, {packPath}) + u"\n\n" + reason, kErrorCaption,
-                           MessageIcon::Error);
+        window.ShowMessage(InstallFailure(packPath, reason), kErrorCaption, MessageIcon::Error);
         return result;
     };
     // Nobody may write the pack while it is open: what was checked is what
@@ -309,8 +375,11 @@ InstalledSet InstallSet(WindowOperations& window, SystemOperations& system, cons
     set.author = loaded.author;
     set.description = loaded.description;
     set.rows = loaded.rows;
+    // A pack's sounds are known whole only once inflated and checked: the
+    // user is asked about a replace only after that.
+    set.stageBeforeAsking = true;
 
-    PackSounds sounds(system, pack);
+    PackSounds sounds(system, pack, packPath);
     std::set<const ZipEntry*> used = {descriptor.entry};
     for (const std::u16string& row : set.rows) {
         const auto found = files.find(FoldNameCase(row));

@@ -10,8 +10,10 @@
 // Installing a set from a pack someone passed on. The pack is a stranger's:
 // its whole structure is checked before anything is written, only its one
 // descriptor and the sounds that descriptor names are taken from it, and
-// the set is saved beside the program exactly as "Generuj" saves one, with
-// the same question before a set is replaced and all or nothing.
+// the set is saved beside the program as "Generuj" saves one, all or
+// nothing. Every sound is inflated into the staging and checked before the
+// question about replacing a set: a damaged pack is refused, naming the
+// entry, without a question.
 
 struct InstalledSet {
     bool installed = false;

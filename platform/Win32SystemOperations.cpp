@@ -665,6 +665,28 @@ bool Win32SystemOperations::InputFileModified(FileHandle file, DosTime& modified
     return true;
 }
 
+bool Win32SystemOperations::SetOutputFileModified(FileHandle file, const ModifiedTime& modified) {
+    FILETIME written = {};
+    if (modified.universal) {
+        // FILETIME counts 100 ns from 1601-01-01, UTC; a signed 32-bit
+        // time from 1970 lies well inside it.
+        constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+        const auto ticks =
+            static_cast<std::uint64_t>((modified.unixSeconds + kSecondsFrom1601To1970) * 10000000);
+        written.dwLowDateTime = static_cast<DWORD>(ticks);
+        written.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+    } else {
+        // The way back of InputFileModified: a pack made here and installed
+        // here gives the same time.
+        FILETIME local = {};
+        if (!DosDateTimeToFileTime(modified.local.date, modified.local.time, &local) ||
+            !LocalFileTimeToFileTime(&local, &written)) {
+            return false;
+        }
+    }
+    return SetFileTime(AsHandle(file), nullptr, nullptr, &written);
+}
+
 void Win32SystemOperations::CloseInputFile(FileHandle file) {
     CloseHandle(AsHandle(file));
 }

@@ -1,8 +1,8 @@
 # Sourced by test.sh: real sound files for the preview tests, a spoken
 # Polish word followed by silence (4 s in all, long enough to be caught
-# playing) as WAV and as MP3, under names with Polish letters; and, in the
+# playing) as WAV and as MP3, under names with Polish letters; in the
 # folder "content", short files of every kind the content reader must know,
-# as sox and lame write them.
+# as sox and lame write them; and in "packs", sets packed by zip.
 MakeSoundFixtures() {
     local folder="$1"
     mkdir -p "$folder"
@@ -13,6 +13,7 @@ MakeSoundFixtures() {
         lame --quiet -b 64 "$folder/dzwonek ćma.wav" "$folder/dzwonek ćma.mp3"
     fi
     MakeSoundContentFixtures "$folder/content"
+    MakePackFixtures "$folder/packs"
     export TONVARO_SOUND_FIXTURES="$folder"
 }
 
@@ -60,5 +61,36 @@ MakeSoundContentFixtures() {
         lame --quiet ${entry#*:} "$tone" "$folder/${entry%%:*}"
     done
     rm -f "$tone" "$picture"
+    echo done >"$folder/complete"
+}
+
+# Packs of the set "S" as Info-ZIP's zip makes them, deflated: its
+# descriptor "S.xml" naming "S\dzwonek.wav" and "S\ton.mp3", each file
+# with a modification time of its own (seconds since 1970, UTC, even, so
+# that the DOS time holds them exactly): dobra.zip with zip's extended
+# timestamps, dobra-dos.zip with DOS times only (-X), and nie-dzwiek.zip
+# whose "S/dzwonek.wav" is text. The DOS times are local times of the
+# time zone this runs in.
+MakePackFixtures() {
+    local folder="$1"
+    [[ -s "$folder/complete" ]] && return 0
+    rm -rf "$folder"
+    mkdir -p "$folder/set/S" "$folder/text/S"
+    local set="$folder/set"
+    sox -n -r 22050 -c 1 -b 16 "$set/S/dzwonek.wav" synth 0.3 sine 440
+    lame --quiet -b 64 "$set/S/dzwonek.wav" "$set/S/ton.mp3"
+    printf '\xEF\xBB\xBF<?xml version="1.0" encoding="UTF-8"?>\n<zykChimes author="Ala" description="Paczka">\n<item type="message.error" file="S\\dzwonek.wav"/>\n<item type="message.warning" file="S\\ton.mp3"/>\n</zykChimes>\n' >"$set/S.xml"
+    cp "$set/S.xml" "$folder/text/S.xml"
+    cp "$set/S/ton.mp3" "$folder/text/S/ton.mp3"
+    echo "To nie jest dźwięk, tylko tekst udający dźwięk." >"$folder/text/S/dzwonek.wav"
+    local top
+    for top in "$set" "$folder/text"; do
+        touch -d @1623764730 "$top/S/dzwonek.wav"
+        touch -d @1500000000 "$top/S/ton.mp3"
+        touch -d @1600000000 "$top/S.xml" "$top/S"
+    done
+    (cd "$set" && zip -q -r -9 ../dobra.zip S.xml S && zip -q -r -9 -X ../dobra-dos.zip S.xml S)
+    (cd "$folder/text" && zip -q -r -9 ../nie-dzwiek.zip S.xml S)
+    rm -rf "$set" "$folder/text"
     echo done >"$folder/complete"
 }

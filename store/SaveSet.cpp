@@ -435,7 +435,8 @@ SavedSet SaveSet(WindowOperations& window, SystemOperations& system, const SetTo
                            kErrorCaption, MessageIcon::Error);
         return result;
     }
-    if (replace && !window.AskYesNo(kSetExistsBefore + name + kReplaceAfter, kSuccessCaption)) {
+    const std::u16string question = kSetExistsBefore + name + kReplaceAfter;
+    if (replace && !set.stageBeforeAsking && !window.AskYesNo(question, kSuccessCaption)) {
         return result;
     }
 
@@ -470,11 +471,30 @@ SavedSet SaveSet(WindowOperations& window, SystemOperations& system, const SetTo
     }
     if (!staged.failedCopies.empty() || !staged.notSounds.empty() || !staged.descriptorWritten) {
         DiscardRun(system, paths);
+        // A damaged source is the whole story: the user hears that, not
+        // that a copy or a replace failed.
+        const std::u16string damage = sounds.Damage(staged.notSounds);
+        if (!damage.empty()) {
+            work.End();
+            window.ShowMessage(damage, kErrorCaption, MessageIcon::Error);
+            return result;
+        }
         if (!staged.notSounds.empty()) {
             return failed(Lines(kNotSounds, staged.notSounds));
         }
         return failed(
             FailureReport(staged.failedCopies, staged.descriptorWritten ? u"" : paths.descriptor));
+    }
+
+    // Invariant: with stageBeforeAsking the question comes only once the
+    // whole set lies staged and checked; "Nie" removes the staging and
+    // leaves the program folder as it was.
+    if (replace && set.stageBeforeAsking) {
+        work.End();
+        if (!window.AskYesNo(question, kSuccessCaption)) {
+            DiscardRun(system, paths);
+            return result;
+        }
     }
 
     // What was examined before the question is examined again: it may have

@@ -27,6 +27,12 @@ public:
     virtual CopyResult Copy(const std::u16string& value, const std::u16string& destination) = 0;
     // The bytes the sound a value names holds, as far as known (0 when not).
     virtual std::uint64_t Size(const std::u16string& value) = 0;
+    // The whole message when the staging showed the source itself damaged
+    // (an entry of a pack whose content is not what the pack declares, or
+    // that is no sound; notSounds are the values whose copies are none);
+    // empty when the failures are the copies' own. Told in place of the
+    // save's own failure message.
+    virtual std::u16string Damage(const std::vector<std::u16string>& /*notSounds*/) { return {}; }
 };
 
 // Copies files the rows name with the system's copy.
@@ -51,6 +57,11 @@ struct SetToSave {
     std::u16string description;
     std::vector<std::u16string> rows;
     WorkKind work = WorkKind::Save;  // what the progress says is going on
+    // Every sound is staged and checked before a replace is asked about, so
+    // that the question comes only for a set that can be saved (an install:
+    // its sounds are known good only once inflated). "Generuj" checks its
+    // files before the question and stages after it.
+    bool stageBeforeAsking = false;
 };
 
 struct SavedSet {
@@ -84,8 +95,9 @@ std::u16string CheckedSetName(WindowOperations& window, SystemOperations& system
                               const std::u16string& raw);
 
 // Saves the set beside the program: recovers what an interrupted save of it
-// left, refuses what is no set under its names, asks before replacing one,
-// builds the new set under names the plug-in never reads and publishes it
+// left, refuses what is no set under its names, asks before replacing one
+// (after the staging, for stageBeforeAsking), builds the new set under
+// names the plug-in never reads and publishes it
 // only once every part of it is written and on the disk. Every failure
 // leaves nothing of this run and is told to the user; success is told by
 // the caller.

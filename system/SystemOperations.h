@@ -106,6 +106,9 @@ public:
     // True only when every byte was written.
     virtual bool WriteBytes(FileHandle file, std::string_view bytes) = 0;
     virtual bool CloseOutputFile(FileHandle file) = 0;
+    // Gives a file from CreateOutputFile, once all of it is written, the
+    // time it was last written; false when the system refused it.
+    virtual bool SetOutputFileModified(FileHandle file, const ModifiedTime& modified) = 0;
     // The whole content of a file no larger than limit bytes; a larger one is
     // not read at all.
     virtual FileRead ReadInputFile(const std::u16string& path, std::uint64_t limit,

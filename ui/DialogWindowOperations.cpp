@@ -53,7 +53,9 @@ void ShowMessageBox(HWND owner, const std::u16string& text, const std::u16string
     MessageBoxW(owner, Wide(FitToMessageBox(owner, text)), Wide(caption), style);
 }
 
-bool AskYesNo(HWND owner, const std::u16string& text, const std::u16string& caption) {
-    const UINT style = MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2;
+bool AskYesNo(HWND owner, const std::u16string& text, const std::u16string& caption,
+              bool yesByDefault) {
+    const UINT style = MB_YESNO | (yesByDefault ? MB_ICONQUESTION | MB_DEFBUTTON1
+                                                : MB_ICONWARNING | MB_DEFBUTTON2);
     return MessageBoxW(owner, Wide(FitToMessageBox(owner, text)), Wide(caption), style) == IDYES;
 }

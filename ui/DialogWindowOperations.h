@@ -46,5 +46,7 @@ void ShowMessageBox(HWND owner, const std::u16string& text, const std::u16string
                     MessageIcon icon);
 
 // A modal question owned by the window with the warning icon and the buttons
-// Tak/Nie, "Nie" the default. True when the user answers "Tak".
-bool AskYesNo(HWND owner, const std::u16string& text, const std::u16string& caption);
+// Tak/Nie, "Nie" the default (or, with yesByDefault, the question icon and
+// "Tak" the default). True when the user answers "Tak".
+bool AskYesNo(HWND owner, const std::u16string& text, const std::u16string& caption,
+              bool yesByDefault = false);

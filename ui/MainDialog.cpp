@@ -182,7 +182,7 @@ LRESULT MainDialog::OnInitDialog() {
     m_window.Preview().Start(m_sound, m_system, m_hWnd);
     AcceptDrops(m_hWnd);
     m_listOfSets.Start(m_hWnd, 'O', IDM_SETS);
-    m_window.MarkSaved();
+    m_window.MarkSaved(false);
     PostMessageW(m_hWnd, kRecoverMessage, 0, 0);
     return 0;  // the program sets no focus of its own
 }

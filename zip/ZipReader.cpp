@@ -80,8 +80,10 @@ ZipProblem FindEndRecord(ZipSource& source, std::uint64_t size, EndRecord& end) 
 }
 
 // Walks the extra fields of a record: each must lie inside, none may be
-// ZIP64's. Gives the Unicode Path field's content when there is one.
-ZipProblem ReadExtra(std::string_view extra, std::string_view* unicodePath) {
+// ZIP64's. Gives the Unicode Path field's content and the extended
+// timestamp's field when there are ones (and they are asked for).
+ZipProblem ReadExtra(std::string_view extra, std::string_view* unicodePath,
+                     std::string_view* timestamp = nullptr) {
     while (!extra.empty()) {
         if (extra.size() < 4) {
             return ZipProblem::BadExtraField;
@@ -96,6 +98,9 @@ ZipProblem ReadExtra(std::string_view extra, std::string_view* unicodePath) {
         }
         if (id == kExtraUnicodePath && unicodePath != nullptr) {
             *unicodePath = extra.substr(4, length);
+        }
+        if (id == kExtraTimestamp && timestamp != nullptr) {
+            *timestamp = extra.substr(4, length);
         }
         extra.remove_prefix(4 + length);
     }
@@ -319,10 +324,17 @@ ZipListing ReadZipListing(ZipSource& source, const OemCodePage& oem) {
         }
         const std::string_view rawName = std::string_view(variable).substr(0, nameLength);
         std::string_view unicodePath;
-        problem =
-            ReadExtra(std::string_view(variable).substr(nameLength, extraLength), &unicodePath);
+        std::string_view timestamp;
+        problem = ReadExtra(std::string_view(variable).substr(nameLength, extraLength),
+                            &unicodePath, &timestamp);
         if (problem != ZipProblem::None) {
             return fail(problem);
+        }
+        // A timestamp field too short for the time its flags announce is
+        // passed over: the DOS time stands.
+        if (timestamp.size() >= 5 && (timestamp[0] & 1) != 0) {
+            entry.hasUnixModified = true;
+            entry.unixModified = static_cast<std::int32_t>(Get32(timestamp.data() + 1));
         }
         if (method == kMethodStored && entry.compressedSize != entry.size) {
             return fail(ZipProblem::BadCentralDirectory);

@@ -51,6 +51,10 @@ struct ZipEntry {
     std::uint32_t compressedSize = 0;
     std::uint32_t size = 0;  // uncompressed
     DosTime modified;
+    // The extended timestamp's modification time (seconds since 1970, UTC),
+    // where the central record has one.
+    bool hasUnixModified = false;
+    std::int64_t unixModified = 0;
     std::uint64_t dataOffset = 0;  // where the entry's (compressed) data starts
 };
 

@@ -31,6 +31,9 @@ constexpr std::uint16_t kMethodDeflate = 8;
 
 constexpr std::uint16_t kExtraZip64 = 0x0001;
 constexpr std::uint16_t kExtraUnicodePath = 0x7075;
+// Info-ZIP's extended timestamp: a flags byte, then (flag bit 0) the
+// modification time as signed 32-bit seconds since 1970, UTC.
+constexpr std::uint16_t kExtraTimestamp = 0x5455;
 
 // A 32-bit field holding this, or a 16-bit one holding 0xFFFF, says that the
 // real value is in a ZIP64 record.

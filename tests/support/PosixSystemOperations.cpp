@@ -322,6 +322,23 @@ bool PosixSystemOperations::InputFileModified(FileHandle file, DosTime& modified
     return true;
 }
 
+bool PosixSystemOperations::SetOutputFileModified(FileHandle file, const ModifiedTime& modified) {
+    time_t seconds = static_cast<time_t>(modified.unixSeconds);
+    if (!modified.universal) {
+        std::tm local = {};
+        local.tm_year = 80 + (modified.local.date >> 9);
+        local.tm_mon = ((modified.local.date >> 5) & 15) - 1;
+        local.tm_mday = modified.local.date & 31;
+        local.tm_hour = modified.local.time >> 11;
+        local.tm_min = (modified.local.time >> 5) & 63;
+        local.tm_sec = (modified.local.time & 31) * 2;
+        local.tm_isdst = -1;
+        seconds = mktime(&local);
+    }
+    const timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
+    return futimens(static_cast<int>(file), times) == 0;
+}
+
 void PosixSystemOperations::CloseInputFile(FileHandle file) {
     close(static_cast<int>(file));
 }

@@ -42,6 +42,7 @@ public:
                      std::size_t count) override;
     bool InputFileSize(FileHandle file, std::uint64_t& size) override;
     bool InputFileModified(FileHandle file, DosTime& modified) override;
+    bool SetOutputFileModified(FileHandle file, const ModifiedTime& modified) override;
     void CloseInputFile(FileHandle file) override;
 
 private:

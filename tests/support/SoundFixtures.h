@@ -26,6 +26,13 @@ inline std::filesystem::path SoundContentFixtureFolder() {
     return std::filesystem::path(path) / "content";
 }
 
+// The packs that scripts/sound-fixtures.sh makes with Info-ZIP's zip, in the
+// same folder as the sounds; empty when the variable is not set.
+inline std::filesystem::path PackFixtureFolder() {
+    const std::filesystem::path content = SoundContentFixtureFolder();
+    return content.empty() ? content : content.parent_path() / "packs";
+}
+
 // Every file of the folder, sorted by name; none when it cannot be listed.
 inline std::vector<std::filesystem::path> SoundContentFixtures() {
     std::vector<std::filesystem::path> files;

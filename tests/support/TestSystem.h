@@ -289,6 +289,9 @@ public:
     bool InputFileModified(FileHandle file, DosTime& modified) override {
         return m_real.InputFileModified(file, modified);
     }
+    bool SetOutputFileModified(FileHandle file, const ModifiedTime& modified) override {
+        return m_real.SetOutputFileModified(file, modified);
+    }
     void CloseInputFile(FileHandle file) override { m_real.CloseInputFile(file); }
 
 private:

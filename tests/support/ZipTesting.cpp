@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "zip/ZipRecords.h"
 
@@ -219,6 +220,33 @@ void PrintTo(ZipProblem problem, std::ostream* out) {
                                          "PackWriterMisused"};
     const auto index = static_cast<std::size_t>(problem);
     *out << (index < std::size(kNames) ? kNames[index] : "?") << " (" << index << ")";
+}
+
+RawZip LocateRecords(std::string bytes, std::vector<std::string>* names) {
+    RawZip zip;
+    zip.bytes = std::move(bytes);
+    const std::string& in = zip.bytes;
+    const auto get16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(in[at]) |
+                                        static_cast<unsigned char>(in[at + 1]) << 8);
+    };
+    const auto get32 = [&](std::size_t at) { return get16(at) | get16(at + 2) << 16; };
+    if (in.size() < 22) {
+        return zip;
+    }
+    zip.end = in.size() - 22;
+    const std::size_t count = get16(zip.end + 10);
+    std::size_t at = get32(zip.end + 16);
+    for (std::size_t i = 0; i < count && at + 46 <= in.size(); ++i) {
+        zip.central.push_back(at);
+        zip.local.push_back(get32(at + 42));
+        const std::size_t nameLength = get16(at + 28);
+        if (names != nullptr) {
+            names->push_back(in.substr(at + 46, nameLength));
+        }
+        at += 46 + nameLength + get16(at + 30) + get16(at + 32);
+    }
+    return zip;
 }
 
 void PatchBoth32(RawZip& zip, std::size_t i, std::size_t localField, std::uint32_t value) {

@@ -92,6 +92,10 @@ struct RawZip {
     std::size_t end = 0;
 };
 RawZip BuildZip(const std::vector<RawEntry>& entries, std::string_view comment = {});
+// The records of a well-formed pack another tool wrote, found through its
+// end record (no comment) and central directory, entry by entry in central
+// order; names gives each entry's raw name.
+RawZip LocateRecords(std::string bytes, std::vector<std::string>* names = nullptr);
 
 // Lets GoogleTest show a problem by its name.
 void PrintTo(ZipProblem problem, std::ostream* out);

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/Win32OemCodePage.h"
+#include "tests/support/FolderSnapshot.h"
 #include "tests/support/SoundBytes.h"
 #include "tests/support/ZipTesting.h"
 #include "tests/ui/MainDialogFixture.h"
@@ -11,8 +12,8 @@
 
 namespace {
 
-constexpr char16_t kSaveFirst[] =
-    u"Najpierw zapisz zestaw przyciskiem „Generuj”, a potem go spakuj.";
+constexpr char16_t kSaveAndPack[] =
+    u"Zestaw nie jest zapisany w folderze programu. Zapisać go teraz i spakować?";
 
 class PackFromWindow : public MainDialogFixture {
 protected:
@@ -91,9 +92,9 @@ TEST_F(PackFromWindow, PacksTheGeneratedSetToThePathPicked) {
               1);
 }
 
-// Without a saved set there is nothing to pack: the user is told to save it
-// first, and no dialog opens.
-TEST_F(PackFromWindow, WithoutASavedSetTellsToSaveFirstAndAsksNothing) {
+// Without the window's set saved beside the program the user is asked
+// first, "Tak" the default; "Nie" opens no dialog and writes nothing.
+TEST_F(PackFromWindow, WithoutASavedSetAsksAndNieChangesNothing) {
     const struct {
         const char* what;
         bool generate;
@@ -105,12 +106,86 @@ TEST_F(PackFromWindow, WithoutASavedSetTellsToSaveFirstAndAsksNothing) {
             GenerateASet();
             SetCell(5, u"%info%");
         }
+        const FolderSnapshot before = SnapshotFolder(m_apps);
+        m_responder.PlanMessageBoxAnswer(IDNO);
         PackByMenu();
 
-        ExpectOneMessageBox(kSaveFirst, u"Błąd", true);
+        ASSERT_EQ(m_responder.messageBoxes.size(), 1u);
+        EXPECT_EQ(m_responder.messageBoxes[0].text, kSaveAndPack);
+        EXPECT_EQ(m_responder.messageBoxes[0].caption, u"Tonvaro");
+        EXPECT_EQ(m_responder.messageBoxes[0].defaultButton, IDYES);
         EXPECT_TRUE(m_responder.fileDialogs.empty());
         EXPECT_TRUE(std::filesystem::is_empty(NativePath(m_packs)));
+        EXPECT_EQ(SnapshotFolder(m_apps), before);
+        EXPECT_EQ(Cell(5, 1), test.generate ? u"%info%" : u"");
     }
+}
+
+// A set opened from another folder is not the one beside the program:
+// "Tak" to the question saves it there through "Generuj" and goes on to the
+// pack's dialog; the pack holds what a pack made after "Generuj" by hand
+// holds.
+TEST_F(PackFromWindow, ASetOpenedFromElsewhereIsSavedAndPackedAfterTak) {
+    GenerateASet();
+    const std::u16string elsewhere = m_temp.Path() + u"\\Inny folder\\";
+    std::filesystem::create_directories(NativePath(elsewhere));
+    std::filesystem::rename(NativePath(m_apps + u"Mój_zestaw.xml"),
+                            NativePath(elsewhere + u"Mój_zestaw.xml"));
+    std::filesystem::rename(NativePath(m_apps + u"Mój_zestaw"),
+                            NativePath(elsewhere + u"Mój_zestaw"));
+    const std::u16string descriptor = elsewhere + u"Mój_zestaw.xml";
+    const auto loadFromElsewhere = [&] {
+        Reopen();
+        const RECT author = ClientRect(Item(IDC_AUTHOR));
+        DropAt({author.left + 3, author.top + 3}, {descriptor});
+        m_responder.messageBoxes.clear();
+    };
+    const auto packed = [](const std::u16string& pack) {
+        const Win32OemCodePage oem;
+        const Extracted read = ReadWholeZip(ReadBytes(pack), oem);
+        EXPECT_EQ(read.problem, ZipProblem::None);
+        std::map<std::u16string, std::string> files;
+        for (const ExtractedEntry& entry : read.entries) {
+            files[entry.name] = entry.content;
+        }
+        return files;
+    };
+
+    loadFromElsewhere();
+    const std::u16string asked = m_packs + u"po pytaniu.zip";
+    m_responder.PlanMessageBoxAnswer(IDYES);
+    m_responder.PlanFileAnswer(PopupResponder::FileAnswer(asked));
+    PackByMenu();
+    ASSERT_EQ(m_responder.messageBoxes.size(), 3u);
+    EXPECT_EQ(m_responder.messageBoxes[0].text, kSaveAndPack);
+    EXPECT_EQ(m_responder.messageBoxes[1].text, u"Poprawnie wygenerowano zestaw!");
+    EXPECT_EQ(m_responder.messageBoxes[2].text,
+              u"Zestaw „Mój_zestaw” spakowano do pliku:\n" + asked);
+    EXPECT_EQ(m_responder.fileDialogs.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(NativePath(m_apps + u"Mój_zestaw.xml")));
+
+    // Opened from there again, it is still not the set beside the program,
+    // though a set of its name is there now: the question comes again.
+    loadFromElsewhere();
+    m_responder.PlanMessageBoxAnswer(IDNO);
+    PackByMenu();
+    ASSERT_EQ(m_responder.messageBoxes.size(), 1u);
+    EXPECT_EQ(m_responder.messageBoxes[0].text, kSaveAndPack);
+    EXPECT_TRUE(m_responder.fileDialogs.empty());
+
+    // By hand: "Generuj" (replacing the set the question saved), then
+    // "Spakuj zestaw..." asks nothing.
+    m_responder.PlanMessageBoxAnswer(IDYES);
+    Command(IDC_GENERATE);
+    m_responder.messageBoxes.clear();
+    const std::u16string byHand = m_packs + u"ręcznie.zip";
+    m_responder.PlanFileAnswer(PopupResponder::FileAnswer(byHand));
+    PackByMenu();
+    ExpectOneMessageBox(u"Zestaw „Mój_zestaw” spakowano do pliku:\n" + byHand, u"Tonvaro", false);
+
+    const auto expected = packed(byHand);
+    EXPECT_EQ(expected.size(), 3u);
+    EXPECT_EQ(packed(asked), expected);
 }
 
 TEST_F(PackFromWindow, CancellingTheDialogDoesNothing) {

@@ -18,9 +18,14 @@ bool CommandWindow::Unsaved() {
     return m_forcedUnsaved || Contents() != m_saved;
 }
 
-void CommandWindow::MarkSaved() {
+void CommandWindow::MarkSaved(bool besideProgram) {
     m_saved = Contents();
     m_forcedUnsaved = false;
+    m_savedBesideProgram = besideProgram;
+}
+
+bool CommandWindow::SavedBesideProgram() {
+    return m_savedBesideProgram && !Unsaved();
 }
 
 void CommandWindow::Tell(const std::u16string& text, MessageIcon icon) {
@@ -30,6 +35,11 @@ void CommandWindow::Tell(const std::u16string& text, MessageIcon icon) {
 
 bool CommandWindow::Ask(const std::u16string& text) {
     return Operations().AskYesNo(text, kQuestionCaption);
+}
+
+bool CommandWindow::AskYesFirst(const std::u16string& text) {
+    const ModalScope open(m_open);
+    return AskYesNo(m_dialog, text, kQuestionCaption, true);
 }
 
 void CommandWindow::SelectRow(int row) const {

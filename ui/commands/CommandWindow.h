@@ -38,8 +38,12 @@ public:
     // Whether the window holds work not saved in a set: anything else than
     // what it held at start or right after the last set saved or loaded.
     bool Unsaved();
-    // The window holds a set as saved (or as read): nothing unsaved.
-    void MarkSaved();
+    // The window holds a set as saved (or as read): nothing unsaved;
+    // besideProgram when that set is the one beside the program.
+    void MarkSaved(bool besideProgram);
+    // Whether the window shows, unchanged, a set as it lies beside the
+    // program: saved there by "Generuj", installed, or read from there.
+    bool SavedBesideProgram();
     // What the window holds is no longer saved anywhere (its set was
     // deleted), until the next save or load.
     void MarkUnsaved() { m_forcedUnsaved = true; }
@@ -47,6 +51,8 @@ public:
     // they show.
     void Tell(const std::u16string& text, MessageIcon icon);
     bool Ask(const std::u16string& text);
+    // A question whose default answer is "Tak".
+    bool AskYesFirst(const std::u16string& text);
     // Runs one of our file dialogs. Gives the picked path, or empty when
     // cancelled or when the window went away while the dialog was open.
     template <typename Picker>
@@ -70,6 +76,7 @@ private:
     // without failure or loaded: anything else is work not saved in a set.
     WindowContents m_saved;
     bool m_forcedUnsaved = false;
+    bool m_savedBesideProgram = false;  // m_saved is a set beside the program
     SystemOperations& m_system;
     ReadWindowsVersionFunction m_readVersion;
     RowPreview m_preview;  // last: it stops what plays before the rest goes

@@ -14,6 +14,6 @@ void GenerateCommand(CommandWindow& window) {
     DialogWindowOperations operations = window.Operations();
     const ObservedWork work(window.System(), window.Dialog());
     if (GenerateSet(operations, window.System())) {
-        window.MarkSaved();
+        window.MarkSaved(true);
     }
 }

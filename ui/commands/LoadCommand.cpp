@@ -38,7 +38,11 @@ void LoadCommand::Open(const std::u16string& path) {
 
 void LoadCommand::LoadSetFrom(const std::u16string& path) {
     const LoadResult result = LoadSet(path, m_window.System());
-    if (!ShowLoadedSet(result)) {
+    // A descriptor in the program's own folder is a set beside the program.
+    SystemOperations& system = m_window.System();
+    const bool besideProgram =
+        system.UpperCase(FolderOf(path)) == system.UpperCase(FolderOf(system.ProgramPath()));
+    if (!ShowLoadedSet(result, besideProgram)) {
         return;
     }
     const std::u16string summary = LoadSummary(result.set);
@@ -61,7 +65,8 @@ void LoadCommand::InstallSetFrom(const std::u16string& pack) {
     }
     // The window changes only once the set is installed, and then shows it
     // as a load from beside the program does.
-    if (!installed.installed || !ShowLoadedSet(LoadSet(installed.descriptor, m_window.System()))) {
+    if (!installed.installed ||
+        !ShowLoadedSet(LoadSet(installed.descriptor, m_window.System()), true)) {
         return;
     }
     std::u16string text = kInstalledBefore + installed.name + kInstalledAfter;
@@ -71,7 +76,7 @@ void LoadCommand::InstallSetFrom(const std::u16string& pack) {
     m_window.Tell(text, MessageIcon::Information);
 }
 
-bool LoadCommand::ShowLoadedSet(const LoadResult& result) {
+bool LoadCommand::ShowLoadedSet(const LoadResult& result, bool besideProgram) {
     if (!result.loaded) {
         m_window.Tell(result.failure, MessageIcon::Error);
         return false;
@@ -81,7 +86,7 @@ bool LoadCommand::ShowLoadedSet(const LoadResult& result) {
     DialogWindowOperations window = m_window.Operations();
     WriteWindowContents(window, {set.name, set.author, set.description, set.rows});
     // The window holds what the file holds: nothing unsaved.
-    m_window.MarkSaved();
+    m_window.MarkSaved(besideProgram);
     const auto filled = std::find_if(set.rows.begin(), set.rows.end(),
                                      [](const std::u16string& value) { return !value.empty(); });
     m_window.FocusRow(filled == set.rows.end() ? 0 : static_cast<int>(filled - set.rows.begin()));

@@ -28,7 +28,7 @@ private:
     void InstallSetFrom(const std::u16string& pack);
     // Puts a set read from a descriptor into the window; false, after telling
     // why, when it could not be read.
-    bool ShowLoadedSet(const LoadResult& result);
+    bool ShowLoadedSet(const LoadResult& result, bool besideProgram);
 
     CommandWindow& m_window;
 };

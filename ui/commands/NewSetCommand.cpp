@@ -17,5 +17,5 @@ void NewSetCommand(CommandWindow& window) {
     none.stateMask = LVIS_SELECTED;
     SendMessageW(window.List(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
                  reinterpret_cast<LPARAM>(&none));
-    window.MarkSaved();
+    window.MarkSaved(false);
 }

@@ -6,6 +6,14 @@
 #include "platform/Win32OemCodePage.h"
 #include "ui/SoundFilePicker.h"
 #include "ui/WorkProgress.h"
+#include "ui/commands/GenerateCommand.h"
+
+namespace {
+
+constexpr char16_t kSaveAndPack[] =
+    u"Zestaw nie jest zapisany w folderze programu. Zapisać go teraz i spakować?";
+
+}  // namespace
 
 void PackCommand(WindowOperations& window, SystemOperations& system, bool unsavedWork,
                  const std::function<std::u16string(const std::u16string& setName)>& pickTarget) {
@@ -22,6 +30,19 @@ void PackCommand(WindowOperations& window, SystemOperations& system, bool unsave
 }
 
 void PackFromMenu(CommandWindow& window) {
+    // What is packed is the set as it lies beside the program, so it must be
+    // what the window shows: when it is not, "Tak" saves it there first
+    // through "Generuj", with all its questions, and packing goes on only
+    // once that saved it.
+    if (!window.SavedBesideProgram()) {
+        if (!window.AskYesFirst(kSaveAndPack)) {
+            return;
+        }
+        GenerateCommand(window);
+        if (!window.SavedBesideProgram()) {
+            return;
+        }
+    }
     const ModalScope busy(window.Open());
     const ObservedWork work(window.System(), window.Dialog());
     DialogWindowOperations operations = window.Operations();

@@ -15,9 +15,11 @@
 void PackCommand(WindowOperations& window, SystemOperations& system, bool unsavedWork,
                  const std::function<std::u16string(const std::u16string& setName)>& pickTarget);
 
-// "Spakuj zestaw..." from the list's menu: PackCommand on the window, with
-// the pack's file picked in a file dialog of ours; the window shows the work
-// as it goes.
+// "Spakuj zestaw..." from the list's menu: when the window does not show,
+// unchanged, a set as it lies beside the program, asks whether to save it
+// now ("Tak" the default) and runs "Generuj"; then, once the set is saved,
+// PackCommand on the window, with the pack's file picked in a file dialog of
+// ours; the window shows the work as it goes.
 void PackFromMenu(CommandWindow& window);
 
 // "&Spakuj..." in the list of sets: the set of that name as it is beside the

@@ -43,7 +43,7 @@ public:
                 DialogWindowOperations window = m_window.Operations();
                 const LoadedSet& set = loaded.set;
                 WriteWindowContents(window, {set.name, set.author, set.description, set.rows});
-                m_window.MarkSaved();
+                m_window.MarkSaved(true);
             }
         }
         return renamed;

@@ -1,22 +1,29 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "packs/InstallSet.h"
 #include "packs/PackSet.h"
+#include "store/PublishSet.h"
+#include "text/Paths.h"
 #include "tests/support/Cp852CodePage.h"
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/HostileZips.h"
 #include "tests/support/ProgramFolderTest.h"
 #include "tests/support/SoundBytes.h"
+#include "tests/support/SoundFixtures.h"
 #include "tests/support/ZipTesting.h"
 #include "xml/Utf8Decode.h"
+#include "zip/ZipRecords.h"
 
 namespace {
 
@@ -221,9 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedPack{"no_sound_by_content",
                     {StoredEntry("S.xml", Descriptor("S")), StoredEntry("S/a.wav", "just text"),
                      StoredEntry("S/b.mp3", kMp3)},
-                    u"Te pliki nie są dźwiękami MP3 ani WAV:\n"},
+                    u"paczka.zip\n\nPaczka jest uszkodzona: plik „S/a.wav” nie jest dźwiękiem "
+                    u"MP3 ani WAV."},
         RefusedPack{"content_not_matching_its_crc", WithBadCrc(),
-                    u"Nie udało się skopiować plików:\n"},
+                    u"paczka.zip\n\nPaczka jest uszkodzona: plik „S/b.mp3” nie zgadza się ze "
+                    u"swoją sumą kontrolną."},
         RefusedPack{"device_name",
                     {StoredEntry("CON.xml", Descriptor("S")), StoredEntry("S/a.wav", kWav),
                      StoredEntry("S/b.mp3", kMp3)},
@@ -290,10 +299,14 @@ TEST_F(InstallSetTest, HostileArchivesAreRefusedAndWriteNothing) {
         const std::u16string problem = ZipProblemText(hostile.problem);
         if (hostile.problem == ZipProblem::None) {
             // Well formed, but its sounds are a few letters.
-            EXPECT_NE(text.find(u"Te pliki nie są dźwiękami MP3 ani WAV:"), std::u16string::npos);
+            EXPECT_EQ(text, kInstallFailed + pack +
+                                u"\n\nPaczka jest uszkodzona: plik „a.wav” nie jest dźwiękiem "
+                                u"MP3 ani WAV.");
         } else if (IsExtractionProblem(hostile.problem)) {
-            EXPECT_NE(text.find(u"Nie udało się skopiować plików:\n" + pack + u"\\a.wav"),
-                      std::u16string::npos)
+            // The pack is named damaged, with the entry, not a failed copy.
+            EXPECT_EQ(
+                text.rfind(kInstallFailed + pack + u"\n\nPaczka jest uszkodzona: plik „a.wav” ", 0),
+                0u)
                 << ToUtf8(text);
         } else {
             EXPECT_NE(text.find(problem), std::u16string::npos) << ToUtf8(text);
@@ -323,6 +336,204 @@ TEST_F(InstallSetTest, ASetOfTheSameNameIsReplacedOnlyAfterTheQuestion) {
     const FolderSnapshot added = Added();
     EXPECT_EQ(added.count(u"S\\stary.wav"), 0u);
     EXPECT_EQ(added.at(u"S\\a.wav"), kWav);
+}
+
+// A pack that Info-ZIP's zip made (see scripts/sound-fixtures.sh), damaged
+// as a case says.
+struct DamagedPack {
+    const char* what;
+    const char* fixture;  // in the pack fixtures' folder
+    const char* entry;    // the entry whose fields are changed; null: none
+    std::size_t field;    // a local header's field, changed in both headers
+    std::int64_t change;  // added to the field (a CRC-32: flips its low bit)
+    const char16_t* sentence;
+};
+
+void PrintTo(const DamagedPack& damage, std::ostream* out) {
+    *out << damage.what;
+}
+
+std::string FixturePack(const char* name) {
+    return ReadWholeFile(PackFixtureFolder() / name);
+}
+
+// The fixture with the case's change in both headers of its entry, which
+// agree again, so that only inflating the entry shows the damage.
+std::string Damaged(const DamagedPack& damage) {
+    std::vector<std::string> names;
+    RawZip zip = LocateRecords(FixturePack(damage.fixture), &names);
+    for (std::size_t i = 0; damage.entry != nullptr && i < names.size(); ++i) {
+        if (names[i] == damage.entry) {
+            const std::size_t at = zip.local[i] + damage.field;
+            const std::uint32_t old = Get32(zip.bytes.data() + at);
+            const std::uint32_t value = damage.field == kCrcField
+                                            ? old ^ 1
+                                            : static_cast<std::uint32_t>(old + damage.change);
+            PatchBoth32(zip, i, damage.field, value);
+        }
+    }
+    return zip.bytes;
+}
+
+class DamagedPackTest : public InstallSetTest,
+                        public testing::WithParamInterface<std::tuple<DamagedPack, bool>> {};
+
+// A damaged pack is refused before anything is asked, whether its set is
+// beside the program or not: the message names the pack and the entry, the
+// program folder keeps its names and bytes, and no staging is left.
+TEST_P(DamagedPackTest, IsRefusedNamingTheEntryBeforeAnyQuestion) {
+    const auto& [damage, setExists] = GetParam();
+    ASSERT_FALSE(FixturePack(damage.fixture).empty())
+        << "no pack fixtures in " << PackFixtureFolder()
+        << "; TONVARO_SOUND_FIXTURES names the folder that scripts/sound-fixtures.sh makes";
+    if (setExists) {
+        m_window.rows[0] = Sound(u"stary.wav", TinyWav("old"));
+        ASSERT_TRUE(Generate(u"S"));
+    }
+    const FolderSnapshot before = SnapshotFolder(m_apps);
+    const std::u16string pack = m_packs + u"uszkodzona.zip";
+    WriteBytesTo(pack, Damaged(damage));
+    m_window.answer = true;
+
+    EXPECT_FALSE(Install(pack).installed);
+
+    EXPECT_TRUE(m_window.questions.empty());
+    EXPECT_EQ(OnlyMessage().text, kInstallFailed + pack + u"\n\n" + damage.sentence);
+    EXPECT_EQ(OnlyMessage().caption, u"Błąd");
+    EXPECT_EQ(SnapshotFolder(m_apps), before);
+    const SetPaths paths = SetPathsFor(FolderOf(m_system.ProgramPath()), u"S");
+    EXPECT_EQ(m_system.KindOf(paths.stagingFolder), PathKind::None);
+    EXPECT_EQ(m_system.KindOf(paths.stagingDescriptor), PathKind::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packs, DamagedPackTest,
+    testing::Combine(
+        testing::Values(
+            DamagedPack{"crc_differs", "dobra.zip", "S/dzwonek.wav", kCrcField, 0,
+                        u"Paczka jest uszkodzona: plik „S/dzwonek.wav” nie zgadza się ze swoją "
+                        u"sumą kontrolną."},
+            DamagedPack{"size_says_less", "dobra.zip", "S/ton.mp3", kSizeField, -1,
+                        u"Paczka jest uszkodzona: plik „S/ton.mp3” ma inny rozmiar, niż podaje "
+                        u"paczka."},
+            DamagedPack{"size_says_more", "dobra.zip", "S/dzwonek.wav", kSizeField, 1,
+                        u"Paczka jest uszkodzona: plik „S/dzwonek.wav” ma inny rozmiar, niż "
+                        u"podaje paczka."},
+            DamagedPack{"text_named_as_a_sound", "nie-dzwiek.zip", nullptr, 0, 0,
+                        u"Paczka jest uszkodzona: plik „S/dzwonek.wav” nie jest dźwiękiem MP3 "
+                        u"ani WAV."}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<DamagedPack, bool>>& info) {
+        return std::string(std::get<0>(info.param).what) +
+               (std::get<1>(info.param) ? "_over_a_set" : "_as_a_new_set");
+    });
+
+// The same pack undamaged installs over its set, and the question comes
+// only once the whole set lies in the staging, checked.
+TEST_F(InstallSetTest, TheQuestionComesWhenTheWholeSetIsStaged) {
+    const std::string bytes = FixturePack("dobra.zip");
+    ASSERT_FALSE(bytes.empty()) << "no pack fixtures in " << PackFixtureFolder();
+    m_window.rows[0] = Sound(u"stary.wav", TinyWav("old"));
+    ASSERT_TRUE(Generate(u"S"));
+    const std::u16string pack = m_packs + u"dobra.zip";
+    WriteBytesTo(pack, bytes);
+    const SetPaths paths = SetPathsFor(FolderOf(m_system.ProgramPath()), u"S");
+    FolderSnapshot staged;
+    m_window.whileAsking = [&] { staged = SnapshotFolder(paths.stagingFolder); };
+    m_window.answer = true;
+
+    ASSERT_TRUE(Install(pack).installed) << ToUtf8(OnlyMessage().text);
+
+    ASSERT_EQ(m_window.questions.size(), 1u);
+    const FolderSnapshot added = Added();
+    EXPECT_EQ(staged.size(), 2u);
+    EXPECT_EQ(staged[u"dzwonek.wav"], added.at(u"S\\dzwonek.wav"));
+    EXPECT_EQ(staged[u"ton.mp3"], added.at(u"S\\ton.mp3"));
+    EXPECT_EQ(m_system.KindOf(paths.stagingFolder), PathKind::None);
+}
+
+// When a file was last written, in whole seconds since 1970, UTC.
+std::int64_t WrittenAt(const std::u16string& path) {
+    const auto written = std::filesystem::last_write_time(NativePath(path));
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::file_clock::to_sys(written).time_since_epoch())
+        .count();
+}
+
+void SetWrittenAt(const std::u16string& path, std::int64_t seconds) {
+    const std::chrono::sys_seconds time{std::chrono::seconds(seconds)};
+    std::filesystem::last_write_time(NativePath(path), std::chrono::file_clock::from_sys(time));
+}
+
+// Each file entry's name and DOS date and time (date in the high half).
+std::map<std::u16string, std::uint32_t> PackedDates(const std::u16string& pack,
+                                                    const OemCodePage& oem) {
+    MemorySource source(ReadBytes(pack));
+    const ZipListing listing = ReadZipListing(source, oem);
+    EXPECT_EQ(listing.problem, ZipProblem::None);
+    std::map<std::u16string, std::uint32_t> dates;
+    for (const ZipEntry& entry : listing.entries) {
+        if (!entry.folder) {
+            dates[entry.name] =
+                static_cast<std::uint32_t>(entry.modified.date) << 16 | entry.modified.time;
+        }
+    }
+    return dates;
+}
+
+// A set packed, installed elsewhere and packed again: its sounds carry the
+// same dates in both packs, the dates they had beside the first program
+// (set years back, so that the install's own time cannot pass for them).
+TEST_F(InstallSetTest, PackInstallPackKeepsTheSoundsDates) {
+    m_window.rows[0] = Sound(u"dzwonek.wav", kWav);
+    m_window.rows[1] = Sound(u"ton.mp3", kMp3);
+    ASSERT_TRUE(Generate(u"S"));
+    SetWrittenAt(m_apps + u"S\\dzwonek.wav", 1552885566);  // 2019-03-18
+    SetWrittenAt(m_apps + u"S\\ton.mp3", 1262304000);      // 2010-01-01
+    const auto paths = FindSetToPack(m_window, m_system, false);
+    ASSERT_TRUE(paths);
+    const std::u16string first = m_packs + u"pierwsza.zip";
+    ASSERT_TRUE(PackSet(m_window, m_system, m_oem, *paths, first));
+
+    const std::u16string friendApps = m_temp.Path() + u"\\U przyjaciela\\";
+    WriteBytesTo(friendApps + u"maker.exe", "MZ the program");
+    m_system.SetProgramPath(friendApps + u"maker.exe");
+    ASSERT_TRUE(Install(first).installed) << ToUtf8(OnlyMessage().text);
+    const auto again = FindSetToPack(m_window, m_system, false);
+    ASSERT_TRUE(again);
+    const std::u16string second = m_packs + u"druga.zip";
+    ASSERT_TRUE(PackSet(m_window, m_system, m_oem, *again, second));
+
+    const auto before = PackedDates(first, m_oem);
+    const auto after = PackedDates(second, m_oem);
+    for (const char16_t* sound : {u"S/dzwonek.wav", u"S/ton.mp3"}) {
+        SCOPED_TRACE(ToUtf8(sound));
+        ASSERT_EQ(before.count(sound), 1u);
+        ASSERT_EQ(after.count(sound), 1u);
+        EXPECT_EQ(after.at(sound), before.at(sound));
+        EXPECT_LT(before.at(sound) >> 25, 2020u - 1980u);  // the years-old date
+    }
+}
+
+// Packs made by zip with the extended timestamp and with DOS times alone
+// (made in this time zone): each installed sound was last written when its
+// file was, as the pack says.
+TEST_F(InstallSetTest, InstalledSoundsTakeTheirTimesFromThePack) {
+    for (const char* fixture : {"dobra.zip", "dobra-dos.zip"}) {
+        SCOPED_TRACE(fixture);
+        const std::string bytes = FixturePack(fixture);
+        ASSERT_FALSE(bytes.empty()) << "no pack fixtures in " << PackFixtureFolder();
+        std::filesystem::remove_all(NativePath(m_apps + u"S"));
+        std::filesystem::remove(NativePath(m_apps + u"S.xml"));
+        const std::u16string pack = m_packs + u"dobra.zip";
+        WriteBytesTo(pack, bytes);
+
+        ASSERT_TRUE(Install(pack).installed) << ToUtf8(OnlyMessage().text);
+
+        // The times scripts/sound-fixtures.sh gave the files it packed.
+        EXPECT_EQ(WrittenAt(m_apps + u"S\\dzwonek.wav"), 1623764730);
+        EXPECT_EQ(WrittenAt(m_apps + u"S\\ton.mp3"), 1500000000);
+    }
 }
 
 #ifndef _WIN32

@@ -261,4 +261,39 @@ TEST(ZipHostile, ProblemTextsArePlainPolishSentences) {
     }
 }
 
+// The extended timestamp's modification time is taken only when its flags
+// announce it and the field holds it; a time before 1970 stays negative.
+TEST(ZipHostile, ExtendedTimestampCountsOnlyWhenComplete) {
+    const auto field = [](std::string content) {
+        std::string extra = "UT";
+        extra += static_cast<char>(content.size());
+        extra += '\0';
+        return extra + content;
+    };
+    const struct {
+        const char* what;
+        std::string extra;
+        bool has;
+        std::int64_t seconds;
+    } cases[] = {
+        {"none", "", false, 0},
+        {"modification time", field(std::string("\x01\xBA\x7C\xC8\x60", 5)), true, 1623751866},
+        {"all three times", field(std::string("\x07\x00\x00\x00\x80", 5)), true, -2147483648LL},
+        {"flags without it", field(std::string("\x02\xBA\x7C\xC8\x60", 5)), false, 0},
+        {"cut short", field(std::string("\x01\xBA\x7C", 3)), false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawEntry entry = StoredEntry("a.wav", "RIFF");
+        entry.extra = c.extra;
+        MemorySource source(BuildZip({entry}).bytes);
+        Cp852CodePage oem;
+        const ZipListing listing = ReadZipListing(source, oem);
+        ASSERT_EQ(listing.problem, ZipProblem::None);
+        ASSERT_EQ(listing.entries.size(), 1u);
+        EXPECT_EQ(listing.entries[0].hasUnixModified, c.has);
+        EXPECT_EQ(listing.entries[0].unixModified, c.seconds);
+    }
+}
+
 }  // namespace
