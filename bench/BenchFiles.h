@@ -27,3 +27,8 @@ std::vector<std::u16string> MakeSources(const std::u16string& folder, size_t siz
 // Copies the sources to "soundN.wav" in a new folder with a bare CopyFileW
 // loop; false when a copy failed.
 bool CopyLoop(const std::vector<std::u16string>& sources, const std::u16string& folder);
+
+// The same loop with each copy flushed to the disk (FlushFileBuffers) before
+// the next one starts: what a save that must survive a power cut cannot do
+// without.
+bool CopyAndFlushLoop(const std::vector<std::u16string>& sources, const std::u16string& folder);
