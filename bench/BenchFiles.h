@@ -17,6 +17,12 @@ inline std::u16string U(const std::wstring& text) {
     return std::u16string(text.begin(), text.end());
 }
 
+// A sound file's size as the figures name it: "16 MB", "50 KB".
+inline std::string SoundSizeText(size_t bytes) {
+    return bytes % (1u << 20) == 0 ? std::to_string(bytes >> 20) + " MB"
+                                   : std::to_string(bytes >> 10) + " KB";
+}
+
 // Removes a folder and everything in it.
 void RemoveTree(const std::u16string& folder);
 

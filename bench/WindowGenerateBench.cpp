@@ -321,11 +321,9 @@ int main(int argc, char** argv) {
     PrintSpread("B CopyFileW loop", copy, 1000, "ms");
     PrintSpread("(A-M)/B", netRatio, 1, "");
     PrintSpread("A/B", rawRatio, 1, "");
-    char name[96];
-    std::snprintf(name, sizeof(name),
-                  "generation 32 x %zu KB, the program's window from Generuj to its box, less a "
-                  "box alone",
-                  soundBytes >> 10);
-    PrintTimeFigure(name, Median(net), "CopyFileW loop", Median(copy), Median(netRatio), 1.10);
+    const std::string name = "generation 32 x " + SoundSizeText(soundBytes) +
+                             ", the program's window from Generuj to its box, less a box alone";
+    PrintTimeFigure(name.c_str(), Median(net), "CopyFileW loop", Median(copy), Median(netRatio),
+                    1.10);
     return 0;
 }

@@ -235,11 +235,9 @@ int main(int argc, char** argv) {
     PrintMedian("  W outside the system side", windowRest);
     PrintParts("  G spends", bareParts);
     PrintMedian("  G outside the system side", bareRest);
-    char name[96];
-    std::snprintf(name, sizeof(name),
-                  "generation 32 x %zu KB, the window in process from Generuj to its box, less a "
-                  "box alone",
-                  soundBytes >> 10);
-    PrintTimeFigure(name, Median(net), "CopyFileW loop", Median(copy), Median(netRatio), 1.10);
+    const std::string name = "generation 32 x " + SoundSizeText(soundBytes) +
+                             ", the window in process from Generuj to its box, less a box alone";
+    PrintTimeFigure(name.c_str(), Median(net), "CopyFileW loop", Median(copy), Median(netRatio),
+                    1.10);
     return 0;
 }
