@@ -82,3 +82,24 @@ bool CopyLoop(const std::vector<std::u16string>& sources, const std::u16string& 
     }
     return true;
 }
+
+bool CopyAndFlushLoop(const std::vector<std::u16string>& sources, const std::u16string& folder) {
+    CreateDirectoryW(W(folder), nullptr);
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const std::u16string to = folder + u"\\sound" + U(std::to_wstring(i)) + u".wav";
+        if (!CopyFileW(W(sources[i]), W(to), FALSE)) {
+            return false;
+        }
+        const HANDLE file = CreateFileW(W(to), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            return false;
+        }
+        const bool flushed = FlushFileBuffers(file);
+        CloseHandle(file);
+        if (!flushed) {
+            return false;
+        }
+    }
+    return true;
+}

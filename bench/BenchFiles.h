@@ -17,6 +17,12 @@ inline std::u16string U(const std::wstring& text) {
     return std::u16string(text.begin(), text.end());
 }
 
+// A sound file's size as the figures name it: "16 MB", "50 KB".
+inline std::string SoundSizeText(size_t bytes) {
+    return bytes % (1u << 20) == 0 ? std::to_string(bytes >> 20) + " MB"
+                                   : std::to_string(bytes >> 10) + " KB";
+}
+
 // Removes a folder and everything in it.
 void RemoveTree(const std::u16string& folder);
 
@@ -27,3 +33,8 @@ std::vector<std::u16string> MakeSources(const std::u16string& folder, size_t siz
 // Copies the sources to "soundN.wav" in a new folder with a bare CopyFileW
 // loop; false when a copy failed.
 bool CopyLoop(const std::vector<std::u16string>& sources, const std::u16string& folder);
+
+// The same loop with each copy flushed to the disk (FlushFileBuffers) before
+// the next one starts: what a save that must survive a power cut cannot do
+// without.
+bool CopyAndFlushLoop(const std::vector<std::u16string>& sources, const std::u16string& folder);

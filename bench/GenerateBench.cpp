@@ -1,21 +1,26 @@
 // Set generation against the file-copy limit. Side A: GenerateSet with the
 // real Win32 side and a window stand-in whose message box only records.
-// Side B: a bare CopyFileW loop over the same files to fresh destinations.
+// Side B: the reference loop over the same files to fresh destinations: a
+// bare CopyFileW loop, or with "flushed" (for a folder on a disk) a loop
+// that copies and flushes each file, since a save that must survive a power
+// cut flushes what the bare loop leaves to the system's write-back.
 // Side C: side A with the flushes of the copies, the descriptor and the
 // journal left out (a seam of the benchmark's own system side), to show what
 // they cost. The sides take turns round by round; medians, their ratios and
-// where side A spends its time are printed.
+// where side A spends its time are printed, and the figures for the table.
 //
-//   tonvaro_generate_bench [rounds [work folder]]
+//   tonvaro_generate_bench [rounds [work folder [bare|flushed]]]
 #include <windows.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench/BenchFiles.h"
+#include "bench/FigureLine.h"
 #include "bench/Stopwatch.h"
 #include "bench/BenchWindow.h"
 #include "bench/TimedSystem.h"
@@ -24,13 +29,20 @@
 
 namespace {
 
+// The loop side B runs, and how the table names it.
+struct Reference {
+    bool (*loop)(const std::vector<std::u16string>&, const std::u16string&);
+    const char* name;
+};
+
 struct Result {
     double generate;
     double copy;
+    double ratio;
 };
 
 Result Measure(const std::u16string& root, const std::vector<std::u16string>& sources, int rounds,
-               const char* label) {
+               const Reference& reference, const char* label) {
     std::vector<double> generate;
     std::vector<double> unflushed;
     std::vector<double> copy;
@@ -63,7 +75,7 @@ Result Measure(const std::u16string& root, const std::vector<std::u16string>& so
                 }
             } else {
                 const double start = Now();
-                if (!CopyLoop(sources, folder + u"\\zestaw")) {
+                if (!reference.loop(sources, folder + u"\\zestaw")) {
                     std::fprintf(stderr, "copy failed\n");
                     std::exit(1);
                 }
@@ -85,9 +97,9 @@ Result Measure(const std::u16string& root, const std::vector<std::u16string>& so
         unflushedRatios.push_back(unflushed[i] / copy[i]);
         flushCosts.push_back(generate[i] - unflushed[i]);
     }
-    const Result result{Median(generate), Median(copy)};
-    std::printf("%-22s A GenerateSet %9.2f ms   B CopyFileW loop %9.2f ms   A/B %.3f\n", label,
-                result.generate * 1000, result.copy * 1000, Median(ratios));
+    const Result result{Median(generate), Median(copy), Median(ratios)};
+    std::printf("%-22s A GenerateSet %9.2f ms   B %s %9.2f ms   A/B %.3f\n", label,
+                result.generate * 1000, reference.name, result.copy * 1000, result.ratio);
     std::printf("%-22s C A without flushes %9.2f ms   C/B %.3f   flushes cost A-C %.2f ms\n", "",
                 Median(unflushed) * 1000, Median(unflushedRatios), Median(flushCosts) * 1000);
     PrintParts("  A spends", parts);
@@ -109,9 +121,23 @@ int main(int argc, char** argv) {
         U(work) + u"tonvaro-bench-" + U(std::to_wstring(GetCurrentProcessId()));
     CreateDirectoryW(W(root), nullptr);
 
+    const bool flushed = argc > 3 && std::strcmp(argv[3], "flushed") == 0;
+    const Reference bare{CopyLoop, "CopyFileW loop"};
+    const Reference reference = flushed ? Reference{CopyAndFlushLoop, "copy-and-flush loop"} : bare;
+
     std::printf("medians of %d alternating rounds after one warm-up round\n", rounds);
-    Measure(root, MakeSources(root + u"\\large", 16u << 20), rounds, "32 x 16 MB sounds");
-    Measure(root, MakeSources(root + u"\\small", 50u << 10), rounds * 3, "32 x 50 KB sounds");
+    const Result large = Measure(root, MakeSources(root + u"\\large", 16u << 20), rounds, reference,
+                                 "32 x 16 MB sounds");
+    PrintTimeFigure("generation 32 x 16 MB, GenerateSet in process", large.generate, reference.name,
+                    large.copy, large.ratio, flushed ? 1.05 : 1.10);
+    // A small set is a matter of fixed costs, which the flushes of a disk
+    // would hide: it is measured where the copies go to memory.
+    if (!flushed) {
+        const Result small = Measure(root, MakeSources(root + u"\\small", 50u << 10), rounds * 3,
+                                     bare, "32 x 50 KB sounds");
+        PrintTimeFigure("generation 32 x 50 KB, GenerateSet in process", small.generate, bare.name,
+                        small.copy, small.ratio, 1.5);
+    }
     RemoveTree(root);
     return 0;
 }

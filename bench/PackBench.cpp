@@ -5,24 +5,28 @@
 //       32 sound files of 16 MB and the set "zestaw" generated from them in
 //       <work>\program.
 //   tonvaro_pack_bench run <rounds> <work folder>
-//       Packing: A PackSet of that set against B a bare CopyFileW loop over
-//       the same files. Installing <work>\zip6.zip: A InstallSet into a fresh
-//       program folder against B a plain zlib inflate-and-write loop over the
-//       same archive's entries. The sides take turns round by round; medians
-//       and their ratios are printed, and the process's peak working set
-//       over what it held before the first round.
+//       Packing: A PackSet of that set against B a loop that copies each of
+//       the same files and computes its zlib CRC-32. Installing
+//       <work>\zip6.zip: A InstallSet into a fresh program folder against B a
+//       loop that inflates each of the same archive's entries with zlib,
+//       checks its CRC-32, writes and flushes it. The sides take turns round
+//       by round; medians, the medians of the per-round ratios (the figures
+//       for the table) and the process's peak working set over what it held
+//       before the first round are printed. Memory against the idle window
+//       is tonvaro_pack_memory_bench's.
 #include <windows.h>
 #include <psapi.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench/BenchFiles.h"
 #include "bench/BenchWindow.h"
+#include "bench/FigureLine.h"
+#include "bench/PackReferences.h"
 #include "bench/Stopwatch.h"
 #include "bench/TimedSystem.h"
 #include "packs/InstallSet.h"
@@ -45,96 +49,15 @@ void Fail(const char* what) {
     std::exit(1);
 }
 
-// A pack read through a plain file handle.
-class FileSource : public ZipSource {
-public:
-    explicit FileSource(const std::u16string& path)
-        : m_file(CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                             nullptr)) {
-        LARGE_INTEGER size = {};
-        GetFileSizeEx(m_file, &size);
-        m_size = static_cast<std::uint64_t>(size.QuadPart);
-    }
-    ~FileSource() override { CloseHandle(m_file); }
-    std::uint64_t Size() override { return m_size; }
-    bool Read(std::uint64_t offset, char* buffer, std::size_t count) override {
-        OVERLAPPED at = {};
-        at.Offset = static_cast<DWORD>(offset);
-        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-        DWORD read = 0;
-        return ReadFile(m_file, buffer, static_cast<DWORD>(count), &read, &at) && read == count;
-    }
-
-private:
-    HANDLE m_file;
-    std::uint64_t m_size = 0;
-};
-
-// Side B of installing: every file entry inflated with zlib through fixed
-// buffers and written to a new file, flat in folder.
-bool InflateLoop(ZipSource& pack, const std::vector<ZipEntry>& entries,
-                 const std::u16string& folder) {
-    CreateDirectoryW(W(folder), nullptr);
-    std::vector<char> in(64 * 1024);
-    std::vector<char> out(64 * 1024);
-    int number = 0;
-    for (const ZipEntry& entry : entries) {
-        if (entry.folder) {
-            continue;
-        }
-        const std::u16string path = folder + u"\\f" + U(std::to_wstring(number++));
-        const HANDLE file = CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            return false;
-        }
-        z_stream stream = {};
-        inflateInit2(&stream, -MAX_WBITS);
-        std::uint64_t offset = entry.dataOffset;
-        std::uint64_t left = entry.compressedSize;
-        int status = Z_OK;
-        while (status != Z_STREAM_END && (left > 0 || stream.avail_in > 0)) {
-            if (stream.avail_in == 0) {
-                const std::size_t count =
-                    left < in.size() ? static_cast<std::size_t>(left) : in.size();
-                if (!pack.Read(offset, in.data(), count)) {
-                    break;
-                }
-                offset += count;
-                left -= count;
-                stream.next_in = reinterpret_cast<Bytef*>(in.data());
-                stream.avail_in = static_cast<uInt>(count);
-            }
-            stream.next_out = reinterpret_cast<Bytef*>(out.data());
-            stream.avail_out = static_cast<uInt>(out.size());
-            status = entry.method == 8 ? inflate(&stream, Z_NO_FLUSH) : Z_OK;
-            if (entry.method == 0) {
-                std::memcpy(out.data(), stream.next_in, stream.avail_in);
-                stream.avail_out -= stream.avail_in;
-                stream.avail_in = 0;
-            }
-            DWORD written = 0;
-            const DWORD produced = static_cast<DWORD>(out.size() - stream.avail_out);
-            if (status < 0 || !WriteFile(file, out.data(), produced, &written, nullptr)) {
-                break;
-            }
-        }
-        inflateEnd(&stream);
-        CloseHandle(file);
-        if (entry.method == 8 && status != Z_STREAM_END) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void Report(const char* label, const std::vector<double>& a, const std::vector<double>& b,
-            const char* sideA, const char* sideB) {
+            const char* sideA, const char* sideB, const char* figure) {
     std::vector<double> ratios;
     for (size_t i = 0; i < a.size(); ++i) {
         ratios.push_back(a[i] / b[i]);
     }
     std::printf("%-10s A %s %9.2f ms   B %s %9.2f ms   A/B %.3f\n", label, sideA, Median(a) * 1000,
                 sideB, Median(b) * 1000, Median(ratios));
+    PrintTimeFigure(figure, Median(a), sideB, Median(b), Median(ratios), 1.10);
 }
 
 }  // namespace
@@ -185,7 +108,7 @@ int main(int argc, char** argv) {
                     Fail("packing");
                 }
             } else if (side == 1) {
-                if (!CopyLoop(sounds, work + u"\\copies")) {
+                if (!CopyWithCrcLoop(sounds, work + u"\\copies")) {
                     Fail("copying");
                 }
             } else if (side == 2) {
@@ -195,7 +118,7 @@ int main(int argc, char** argv) {
                 if (!InstallSet(window, friendSystem, oem, work + u"\\zip6.zip").installed) {
                     Fail("installing");
                 }
-            } else if (!InflateLoop(zip6, listing.entries, work + u"\\inflated")) {
+            } else if (!InflateCheckAndFlushLoop(zip6, listing.entries, work + u"\\inflated")) {
                 Fail("inflating");
             }
             const double seconds = Now() - start;
@@ -213,8 +136,10 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("medians of %d alternating rounds after one warm-up round\n", rounds);
-    Report("packing", pack, copy, "PackSet", "CopyFileW loop");
-    Report("installing", install, inflate, "InstallSet", "zlib inflate loop");
+    Report("packing", pack, copy, "PackSet", "copy-and-CRC-32 loop",
+           "packing 32 x 16 MB, PackSet in process");
+    Report("installing", install, inflate, "InstallSet", "inflate-CRC-32-write-flush loop",
+           "installing a zip -6 pack of 32 x 16 MB, InstallSet in process");
     std::printf("peak working set %.1f MB over the %.1f MB held before the first round\n",
                 (static_cast<double>(WorkingSet(true)) - static_cast<double>(idle)) / 1048576.0,
                 static_cast<double>(idle) / 1048576.0);

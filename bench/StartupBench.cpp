@@ -1,6 +1,9 @@
 // Start-up time and memory of dialog programs, taking turns: from process
 // start until the main window is visible and the program idle, then the peak
-// working set, then the window is closed. Prints medians and ratios.
+// working set, then the window is closed. Prints medians and ratios, and the
+// figures for the table: the program against the first reference (the
+// plainest same window), start-up as the median of per-round ratios, memory
+// as the median of per-round differences.
 //
 //   tonvaro_startup_bench <rounds> <program> <reference program>...
 #include <windows.h>
@@ -11,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/FigureLine.h"
 #include "bench/Stopwatch.h"
 #include "tests/support/WinePath.h"
 
@@ -116,5 +120,16 @@ int main(int argc, char** argv) {
             programs[i].substr(programs[i].find_last_of(L'\\') + 1).c_str(), time * 1000,
             time0 / time, peak / 1048576, (peak0 - peak) / 1048576);
     }
+    std::vector<double> timeRatios;
+    std::vector<double> peakExcess;
+    for (int round = 0; round < rounds; ++round) {
+        const auto r = static_cast<size_t>(round);
+        timeRatios.push_back(seconds[0][r] / seconds[1][r]);
+        peakExcess.push_back(memory[0][r] - memory[1][r]);
+    }
+    PrintTimeFigure("start-up to visible and idle", time0, "the plainest same window",
+                    Median(seconds[1]), Median(timeRatios), 1.05);
+    PrintMemoryFigure("peak working set after start-up, MB over the reference", peak0,
+                      "the plainest same window", Median(memory[1]), Median(peakExcess), 1.0);
     return 0;
 }

@@ -8,7 +8,7 @@
 //   B: a bare CopyFileW loop over the same files, from this process.
 // Each A writes a new set (the one before is removed between rounds, so no
 // question is asked). Medians, ranges and the per-round ratio (A-M)/B are
-// printed.
+// printed, and the figure for the table.
 //
 //   tonvaro_window_generate_bench <rounds> <Tonvaro.exe> [work folder [sound KB [poll ms]]]
 //
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/BenchFiles.h"
+#include "bench/FigureLine.h"
 #include "bench/Stopwatch.h"
 #include "tests/support/WinePath.h"
 #include "ui/resource.h"
@@ -320,5 +321,9 @@ int main(int argc, char** argv) {
     PrintSpread("B CopyFileW loop", copy, 1000, "ms");
     PrintSpread("(A-M)/B", netRatio, 1, "");
     PrintSpread("A/B", rawRatio, 1, "");
+    const std::string name = "generation 32 x " + SoundSizeText(soundBytes) +
+                             ", the program's window from Generuj to its box, less a box alone";
+    PrintTimeFigure(name.c_str(), Median(net), "CopyFileW loop", Median(copy), Median(netRatio),
+                    1.10);
     return 0;
 }

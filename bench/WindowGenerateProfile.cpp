@@ -6,7 +6,8 @@
 //   G: GenerateSet with a window stand-in, as tonvaro_generate_bench's A;
 //   B: a bare CopyFileW loop over the same files.
 // After each W the 32 row reads and writes the window does are timed on
-// their own. Prints medians in milliseconds.
+// their own. Prints medians in milliseconds, and as the figure for the
+// table W less M against B, the median of the per-round ratios.
 //
 //   tonvaro_window_generate_profile <rounds> [work folder [sound KB]]
 #include <windows.h>
@@ -20,6 +21,7 @@
 
 #include "bench/BenchFiles.h"
 #include "bench/BenchWindow.h"
+#include "bench/FigureLine.h"
 #include "bench/Stopwatch.h"
 #include "bench/TimedSystem.h"
 #include "generate/GenerateSet.h"
@@ -213,8 +215,12 @@ int main(int argc, char** argv) {
     RemoveTree(root);
 
     std::vector<double> windowOwn;
+    std::vector<double> net;
+    std::vector<double> netRatio;
     for (size_t i = 0; i < window.size(); ++i) {
         windowOwn.push_back(window[i] - box[i] - bare[i]);
+        net.push_back(window[i] - box[i]);
+        netRatio.push_back(net.back() / copy[i]);
     }
     std::printf("32 x %zu KB sounds, the window in process: medians of %d rotating rounds\n",
                 soundBytes >> 10, rounds);
@@ -229,5 +235,9 @@ int main(int argc, char** argv) {
     PrintMedian("  W outside the system side", windowRest);
     PrintParts("  G spends", bareParts);
     PrintMedian("  G outside the system side", bareRest);
+    const std::string name = "generation 32 x " + SoundSizeText(soundBytes) +
+                             ", the window in process from Generuj to its box, less a box alone";
+    PrintTimeFigure(name.c_str(), Median(net), "CopyFileW loop", Median(copy), Median(netRatio),
+                    1.10);
     return 0;
 }

@@ -1,78 +1,114 @@
 #!/usr/bin/env bash
-# Benchmarks: set generation against the file-copy limit, start-up and
-# memory against a minimal dialog program, and the release program's size
-# and imports. Prints the figures; asserts nothing.
+# Benchmarks: set generation, packing and installing against the loops that
+# do the least the same work needs, start-up and memory against the plainest
+# same window, and the release program's size and imports. Every figure is
+# measured against its reference in the same run, the two taking turns round
+# by round; the run ends with one table of the figures, their references,
+# ratios and budgets, and the build each was measured on. Asserts nothing.
+#
+# Rounds: GENERATE_ROUNDS, WINDOW_ROUNDS, PACK_ROUNDS, STARTUP_ROUNDS.
+# BENCH_DISK_WORK=<a folder on a disk> measures generation there as well,
+# against a loop that copies and flushes each file.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 bash scripts/setup.sh >/dev/null
+# The release program (its size and imports), the benchmark programs in the
+# x86_64 test build (generation, packing, the window driven from outside),
+# and the x86_64 program and reference windows built as the release is
+# (start-up and memory, where 32-bit programs may run only under emulation).
 cmake --preset win32 >/dev/null
-cmake --build --preset win32 --target all tonvaro_benchmarks >/dev/null
+cmake --build --preset win32 --target Tonvaro >/dev/null
 cmake --preset win64 >/dev/null
-cmake --build --preset win64 --target all tonvaro_benchmarks >/dev/null
+cmake --build --preset win64 --target Tonvaro tonvaro_benchmarks >/dev/null
 cmake --preset bench64 >/dev/null
 cmake --build --preset bench64 --target all tonvaro_benchmarks >/dev/null
 
 source scripts/wine-session.sh
 work="$root/build/bench-work"
+results="$root/build/bench-figures.tsv"
+output="$root/build/bench-output.txt"
 mkdir -p "$work"
+: >"$results"
 trap 'StopWineSession; mountpoint -q "$work" && umount "$work"' EXIT
 StartWineSession "$root/build/wineprefix-bench"
 # The copies go to memory where possible, so that the disk's write-back does
 # not decide the comparison.
-if ! mountpoint -q "$work" && mount -t tmpfs -o size=3g tmpfs "$work" 2>/dev/null; then
-  echo "(generation measured on a tmpfs)"
-else
-  echo "(generation measured on $(df --output=fstype "$work" | tail -1))"
-fi
+mountpoint -q "$work" || mount -t tmpfs -o size=3g tmpfs "$work" 2>/dev/null || true
+place="$(df --output=fstype "$work" | tail -1 | tr -d ' ')"
+echo "(work folder on $place)"
+
+# Measure <where> <program> <argument>...: runs a Windows program under
+# wine64, shows what it prints and keeps its figure lines, with where they
+# were measured (the build and the file system), for the table. The output
+# goes to a file, never a pipe: Wine's desktop process may keep a pipe open
+# long after the program ended.
+Measure() {
+  local where="$1"
+  shift
+  /usr/lib/wine/wine64 "$@" >"$output"
+  tr -d '\r' <"$output" | grep -v $'^figure\t' || true
+  tr -d '\r' <"$output" | grep $'^figure\t' | sed "s|\$|\t$where|" >>"$results" || true
+}
 
 release="build/win32/Tonvaro.exe"
-echo "== release program"
-echo "size: $(stat -c %s "$release") bytes ($(file -b "$release" | cut -d, -f1))"
-echo "imports: $(x86_64-w64-mingw32-objdump -p "$release" | awk '/DLL Name/ {print $3}' | tr '\n' ' ')"
-# Generation in process, then through the program's real window (started from
-# here, "Generuj" posted, timed to its success box) and the same window in
-# process with its time split up. BENCH_DISK_WORK names a folder on a disk
-# where the same is measured once more: there the flushes reach the disk.
-GenerationBenches() {
-  local folder="$1"
-  echo "== set generation (x86_64 build, $(df --output=fstype "$folder" | tail -1))"
-  /usr/lib/wine/wine64 build/win64/bench/tonvaro_generate_bench.exe "${GENERATE_ROUNDS:-11}" \
-      "$folder" | tr -d '\r'
-  echo "== set generation through the window (x86_64 build, $(df --output=fstype "$folder" | tail -1))"
-  /usr/lib/wine/wine64 build/win64/bench/tonvaro_window_generate_bench.exe \
-      "${WINDOW_ROUNDS:-7}" "$root/build/win64/Tonvaro.exe" "$folder" | tr -d '\r'
-  /usr/lib/wine/wine64 build/win64/bench/tonvaro_window_generate_profile.exe \
-      "${WINDOW_ROUNDS:-7}" "$folder" | tr -d '\r'
-}
-GenerationBenches "$work"
-# Packing the generated set and installing a pack made by Info-ZIP's zip -6,
-# each against its limit (x86_64 build, same folder).
-echo "== packing and installing a set (x86_64 build, $(df --output=fstype "$work" | tail -1))"
-rm -rf "$work/packs"
-/usr/lib/wine/wine64 build/win64/bench/tonvaro_pack_bench.exe make "$work/packs" | tr -d '\r'
-(cd "$work/packs/program" && zip -6 -qr ../zip6.zip zestaw.xml zestaw)
-/usr/lib/wine/wine64 build/win64/bench/tonvaro_pack_bench.exe run "${PACK_ROUNDS:-7}" "$work/packs" |
-  tr -d '\r'
-rm -rf "$work/packs"
+size="$(stat -c %s "$release")"
+imports="$(x86_64-w64-mingw32-objdump -p "$release" | awk '/DLL Name/ {print $3}' | sort -f)"
+# Windows' own libraries, as every Windows since XP ships them.
+own='^(ADVAPI32|COMCTL32|COMDLG32|GDI32|KERNEL32|msvcrt|ole32|OLEAUT32|SHELL32|SHLWAPI|USER32|UxTheme|VERSION|WINMM)\.dll$'
+foreign="$(grep -viE "$own" <<<"$imports" | tr '\n' ' ' || true)"
+echo "== release program: $size bytes ($(file -b "$release" | cut -d, -f1)), imports $(tr '\n' ' ' <<<"$imports")"
+printf 'figure\trelease exe size\t%s bytes\t-\t%s\t<=245760\twin32 (the release)\n' "$size" "$size" >>"$results"
+printf 'figure\tDLLs imported that are not Windows'"'"' own\t%s\tWindows'"'"' own: %s\t%s\t<=0\twin32 (the release)\n' \
+  "${foreign:-none}" "$(tr '\n' ' ' <<<"$imports" | sed 's/ $//')" "$(wc -w <<<"$foreign")" >>"$results"
+
+win64="win64 (x86_64 test build)"
+echo "== set generation in process ($win64, $place)"
+Measure "$win64, $place" build/win64/bench/tonvaro_generate_bench.exe "${GENERATE_ROUNDS:-11}" "$work"
+echo "== set generation through the program's window ($win64, $place)"
+Measure "$win64, $place" build/win64/bench/tonvaro_window_generate_bench.exe \
+  "${WINDOW_ROUNDS:-7}" "$root/build/win64/Tonvaro.exe" "$work"
+echo "== set generation through the window in process ($win64, $place)"
+Measure "$win64, $place" build/win64/bench/tonvaro_window_generate_profile.exe \
+  "${WINDOW_ROUNDS:-7}" "$work"
 if [[ -n "${BENCH_DISK_WORK:-}" ]]; then
   mkdir -p "$BENCH_DISK_WORK"
-  GenerationBenches "$BENCH_DISK_WORK"
+  disk="$(df --output=fstype "$BENCH_DISK_WORK" | tail -1 | tr -d ' ')"
+  echo "== set generation in process ($win64, $disk, against copies that are flushed)"
+  Measure "$win64, $disk" build/win64/bench/tonvaro_generate_bench.exe "${GENERATE_ROUNDS:-11}" \
+    "$BENCH_DISK_WORK" flushed
 fi
-# Where 32-bit Linux programs run only under emulation (a binfmt_misc entry
-# for i386 programs), a 32-bit start takes about a minute and says nothing
-# about Tonvaro: the same programs built for x86_64 as the release is built
-# (size-optimized, static, the small runtime, no debug information) are
-# measured there.
-width=win32
-for entry in /proc/sys/fs/binfmt_misc/*; do
-  if grep -qx enabled "$entry" 2>/dev/null &&
-      grep -q '^magic 7f454c4601010100000000000000000002000300' "$entry" 2>/dev/null; then
-    width=bench64
-  fi
-done
-echo "== start-up and peak working set ($width builds)"
-/usr/lib/wine/wine64 build/win64/bench/tonvaro_startup_bench.exe "${STARTUP_ROUNDS:-11}" \
-    "$root/build/$width/Tonvaro.exe" "$root/build/$width/bench/tonvaro_same_window_dialog.exe" \
-    "$root/build/$width/bench/tonvaro_same_window_imports.exe" \
-    "$root/build/$width/bench/tonvaro_minimal_dialog.exe" | tr -d '\r'
+
+# Packing the generated set and installing a pack made by Info-ZIP's zip -6,
+# each against its loop; then the memory of each against the idle window, in
+# the build made as the release is.
+echo "== packing and installing a set ($win64, $place)"
+rm -rf "$work/packs"
+Measure "$win64, $place" build/win64/bench/tonvaro_pack_bench.exe make "$work/packs"
+(cd "$work/packs/program" && zip -6 -qr ../zip6.zip zestaw.xml zestaw)
+Measure "$win64, $place" build/win64/bench/tonvaro_pack_bench.exe run "${PACK_ROUNDS:-7}" \
+  "$work/packs"
+bench64="bench64 (x86_64 built as the release)"
+echo "== memory while packing and installing ($bench64)"
+Measure "$bench64, $place" build/bench64/bench/tonvaro_pack_memory_bench.exe pack "$work/packs"
+Measure "$bench64, $place" build/bench64/bench/tonvaro_pack_memory_bench.exe install "$work/packs"
+rm -rf "$work/packs"
+
+# Start-up and memory of the program built as the release is, for x86_64:
+# where 32-bit Linux programs run only under emulation, a 32-bit start takes
+# about a minute and says nothing about Tonvaro.
+echo "== start-up and peak working set ($bench64)"
+Measure "$bench64" build/win64/bench/tonvaro_startup_bench.exe "${STARTUP_ROUNDS:-11}" \
+  "$root/build/bench64/Tonvaro.exe" "$root/build/bench64/bench/tonvaro_same_window_dialog.exe" \
+  "$root/build/bench64/bench/tonvaro_same_window_imports.exe" \
+  "$root/build/bench64/bench/tonvaro_minimal_dialog.exe"
+
+# The table: a figure meets its budget when the compared number (a ratio, a
+# difference in MB, a count of bytes or of libraries) is at most the budget.
+echo
+echo "| figure | measured | reference | ratio or excess | budget | met | measured on |"
+echo "|---|---|---|---|---|---|---|"
+awk -F'\t' '{
+  limit = substr($6, 3) + 0
+  printf "| %s | %s | %s | %s | %s | %s | %s |\n", $2, $3, $4, $5, $6, ($5 + 0 <= limit ? "yes" : "NO"), $7
+}' "$results"
