@@ -366,14 +366,18 @@ TEST_F(Preview, EveryMenuItemHasALetterOfItsOwn) {
             CharLowerW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(item.text[mark + 1])))));
         EXPECT_TRUE(letters.insert(letter).second) << testing::PrintToString(item.text);
     }
-    // "P" packs: with nothing saved under the window's name it says so, and
-    // the row keeps its value, which "Ustaw..." would have replaced.
+    // "P" packs: with nothing saved beside the program it asks whether to
+    // save first ("Nie" answered), and the row keeps its value, which
+    // "Ustaw..." would have replaced.
     SetSource(2);
     m_responder.menus.clear();
+    m_responder.PlanMessageBoxAnswer(IDNO);
     Choose(2, L'p');
     EXPECT_EQ(Cell(2, 1), u"");
     ASSERT_EQ(m_responder.menus.size(), 1u);
-    EXPECT_EQ(m_responder.messageBoxes.size(), 1u);
+    ASSERT_EQ(m_responder.messageBoxes.size(), 1u);
+    EXPECT_EQ(m_responder.messageBoxes[0].text,
+              u"Zestaw nie jest zapisany w folderze programu. Zapisać go teraz i spakować?");
 }
 
 TEST_F(Preview, MenuSetAndClearDoWhatTheButtonsDo) {
