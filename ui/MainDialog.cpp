@@ -129,12 +129,20 @@ bool MainDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
             m_resizer.OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
             result = 0;
             return true;
-        case WM_CONTEXTMENU:
-            if (reinterpret_cast<HWND>(wParam) != m_window.List()) {
+        case WM_CONTEXTMENU: {
+            // The list's menu comes from the list, and from the keyboard
+            // (Shift+F10, the menu key) wherever else the focus is in the
+            // window: after a message box the focus is on "Generuj". The
+            // text fields keep their own menus and never pass this on.
+            const HWND from = reinterpret_cast<HWND>(wParam);
+            const bool fromKeyboard = GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1;
+            if (from != m_window.List() &&
+                !(fromKeyboard && (from == m_hWnd || IsChild(m_hWnd, from)))) {
                 return false;
             }
             result = OnContextMenu(m_window.List(), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
             return true;
+        }
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
             if (header->hwndFrom != m_window.List()) {

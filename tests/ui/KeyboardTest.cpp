@@ -185,6 +185,54 @@ TEST_F(Keyboard, TheMenuKeyWithNothingSelectedStillLoadsASet) {
     EXPECT_TRUE(m_responder.messageBoxes.empty());
 }
 
+// Shift+F10 and the menu key open the list's menu wherever the focus is:
+// on "Generuj" (where a message box leaves it), on the source box, on the
+// window itself; for the selected row, or without one. A right click
+// beside the list opens nothing.
+TEST_F(Keyboard, TheMenuKeyOpensTheListsMenuFromAnywhereInTheWindow) {
+    const struct {
+        const char* name;
+        HWND from;
+        int row;
+    } cases[] = {
+        {"Generuj, a row selected", Item(IDC_GENERATE), 4},
+        {"Generuj, no row", Item(IDC_GENERATE), -1},
+        {"the source box", Item(IDC_SOURCE), 2},
+        {"the window", Main(), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.row >= 0) {
+            SelectRow(c.row);
+        } else {
+            LVITEMW unselect = {};
+            unselect.stateMask = LVIS_SELECTED;
+            SendMessageW(List(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                         reinterpret_cast<LPARAM>(&unselect));
+        }
+        SetFocus(c.from);
+        m_responder.menus.clear();
+        // The menu is closed with Escape. A child's window procedure passes the message on to the
+        // window.
+        SendMessageW(c.from, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(c.from), MAKELPARAM(-1, -1));
+        ASSERT_EQ(m_responder.menus.size(), 1u);
+        // What needs a row is enabled only with one.
+        bool assignEnabled = false;
+        for (const auto& seen : m_responder.menus[0].items) {
+            if (seen.id == IDC_ASSIGN) {
+                assignEnabled = seen.enabled;
+            }
+        }
+        EXPECT_EQ(assignEnabled, c.row >= 0);
+    }
+    m_responder.menus.clear();
+    RECT button = {};
+    GetWindowRect(Item(IDC_GENERATE), &button);
+    SendMessageW(Item(IDC_GENERATE), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Item(IDC_GENERATE)),
+                 MAKELPARAM(button.left + 2, button.top + 2));
+    EXPECT_TRUE(m_responder.menus.empty());
+}
+
 // Delete in the list clears the selected row, as "Usuń zaznaczenie" does;
 // with no row selected it does nothing and says nothing.
 TEST_F(Keyboard, DeleteInTheListClearsTheSelectedRowOnly) {
