@@ -151,7 +151,8 @@ Lane() {
 }
 
 NativeLane() {
-    Stage "native: tests (sanitizers)" ctest --preset native ||
+    # Two at a time: some of these tests wait on files and processes.
+    Stage "native: tests (sanitizers)" ctest --preset native --parallel 2 ||
         LaneFailed "native core tests (sanitizers)"
 }
 
