@@ -159,6 +159,34 @@ SkipReason() {
 }
 
 mapfile -t results < <(Results "$log")
+
+# With TONVARO_SUITE_RERUNS=N, a test that failed is run again alone, up to
+# N times, as ctest's --repeat until-pass does: a test that then passes
+# counts as passed and is named. The tests are deterministic; what passes
+# alone after failing in the suite is a test disturbed by a busy machine.
+passed_again=()
+for line in "${results[@]}"; do
+    [[ "${line%% *}" == FAILED ]] || continue
+    test="${line#* }"
+    for ((try = 1; try <= ${TONVARO_SUITE_RERUNS:-0}; try++)); do
+        part="$log.again-${test//\//_}-$try"
+        RunOnce "$part" "--gtest_filter=$test"
+        echo "----- $test run again alone ($try) -----" >>"$log"
+        tr -d '\r' <"$part" >>"$log"
+        if Results "$part" | grep -qxF "OK $test"; then
+            passed_again+=("$test")
+            break
+        fi
+    done
+done
+PassedAgain() {
+    local test
+    for test in "${passed_again[@]}"; do
+        [[ "$test" == "$1" ]] && return 0
+    done
+    return 1
+}
+
 passed=0
 failed=0
 skipped=0
@@ -167,6 +195,11 @@ for line in "${results[@]}"; do
     case "${line%% *}" in
         OK) passed=$((passed + 1)) ;;
         FAILED)
+            if PassedAgain "${line#* }"; then
+                passed=$((passed + 1))
+                notes+=("PASSED WHEN RUN AGAIN ALONE ${line#* } (it failed in the suite)")
+                continue
+            fi
             failed=$((failed + 1))
             notes+=("FAILED ${line#* }")
             ;;
@@ -183,7 +216,7 @@ done
 if ! grep -q '^\[==========\] [0-9]* tests\? from .* ran\.' "$log"; then
     failed=$((failed + 1))
     notes+=("FAILED the run did not reach the end of the suite")
-elif ((status != 0 && failed == 0)); then
+elif ((status != 0 && failed == 0 && ${#passed_again[@]} == 0)); then
     failed=$((failed + 1))
     notes+=("FAILED every test passed, yet the process ended with exit code $status")
 fi

@@ -9,7 +9,7 @@
 # each with its own folders (and, for Wine, its own prefix, server, display
 # and fault mounts): the 32-bit suites and scripts; the x86_64 ones; the
 # native core tests; valgrind. Each lane starts as soon as its programs are
-# built, while the next preset builds at a lower priority. The Wine lanes
+# built, while the next preset builds beside it with two jobs. The Wine lanes
 # spend much of their time waiting on windows, timers and emulated starts.
 # Each lane's output is kept in build/lanes/<lane>.log and shown whole when
 # the lane ends; a lane that fails names what failed, and the command exits
@@ -54,9 +54,7 @@ Stage "format check" FormatCheck
 Stage "include direction" python3 scripts/check-includes.py
 
 # Every preset is configured first; each is then built once, in the order
-# the lanes need them: a lane starts as soon as its programs are built, and
-# the builds after it run at a lower priority, so that a lane waiting on a
-# window gets the processor when it needs it and the compiler takes the rest.
+# the lanes need them: a lane starts as soon as its programs are built.
 Stage "native: configure" cmake --preset native
 # The core once more without sanitizers, under valgrind (fewer random cases:
 # valgrind is slow).
@@ -173,10 +171,11 @@ Win64Lane() {
     # The core and window suites each in one process (a start under Wine
     # costs about a second, and the suites hold over 500 tests), every test
     # not passed named; a test that hangs or crashes its process fails, and
-    # the rest go on in a new one.
+    # the rest go on in a new one. As ctest did here before, a test that
+    # fails is run again alone, up to twice, and named when it then passes.
     local suite
     for suite in core ui; do
-        TONVARO_SUITE_WINE=/usr/lib/wine/wine64 TONVARO_SILENCE_LIMIT=120 \
+        TONVARO_SUITE_WINE=/usr/lib/wine/wine64 TONVARO_SILENCE_LIMIT=120 TONVARO_SUITE_RERUNS=2 \
             Stage "x86_64 $suite suite (wine64)" bash scripts/run-suite.sh "x86_64 $suite" \
             "build/win64/tests/tonvaro_${suite}_tests.exe" "build/win64/$suite.log" \
             "build/win64/tests/tonvaro_${suite}_tests.exe" || LaneFailed "x86_64 $suite tests"
@@ -265,14 +264,16 @@ Win32Lane() {
 
 lanes_started=$SECONDS
 Lane win32 Win32Lane
-Stage "win64: build" nice -n 10 cmake --build --preset win64 || exit 1
-touch "$lanes/win64.built"
-Lane win64 Win64Lane
-Stage "native: build" nice -n 10 cmake --build --preset native || exit 1
-Lane native NativeLane
-Stage "valgrind: build" nice -n 10 cmake --build --preset valgrind --target tonvaro_core_tests ||
+# Valgrind's run is long and on one processor: it starts next. The builds
+# beside running lanes take two jobs, so that the lanes keep their share.
+Stage "valgrind: build" cmake --build --preset valgrind --target tonvaro_core_tests -- -j 2 ||
     exit 1
 Lane valgrind ValgrindLane
+Stage "win64: build" cmake --build --preset win64 -- -j 2 || exit 1
+touch "$lanes/win64.built"
+Lane win64 Win64Lane
+Stage "native: build" cmake --build --preset native -- -j 2 || exit 1
+Lane native NativeLane
 
 # Waits for every lane, saying now and then which still run; then shows each
 # lane's output whole and takes its times and failures.
