@@ -8,12 +8,12 @@
 
 namespace {
 
-struct ColumnSpec {
+struct ListColumn {
     const wchar_t* header;
     int width;  // at 96 DPI
 };
 
-constexpr ColumnSpec kColumns[] = {
+constexpr ListColumn kColumns[] = {
     {L"Nazwa", 150}, {L"Autor", 110}, {L"Dźwięki", 60}, {L"Zmieniony", 110}, {L"Stan", 150},
 };
 
@@ -64,12 +64,12 @@ void SetCell(HWND list, int row, int column, const std::u16string& text) {
 void InitSetListView(HWND list, int dpi) {
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     int index = 0;
-    for (const ColumnSpec& spec : kColumns) {
+    for (const ListColumn& shown : kColumns) {
         LVCOLUMNW column = {};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
         column.fmt = LVCFMT_LEFT;
-        column.cx = ScaleForDpi(spec.width, dpi);
-        column.pszText = const_cast<LPWSTR>(spec.header);
+        column.cx = ScaleForDpi(shown.width, dpi);
+        column.pszText = const_cast<LPWSTR>(shown.header);
         SendMessageW(list, LVM_INSERTCOLUMNW, index++, reinterpret_cast<LPARAM>(&column));
     }
 }
