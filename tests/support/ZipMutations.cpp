@@ -166,8 +166,3 @@ std::string MutatePack(const std::string& pack, std::mt19937& random) {
     }
     return bytes;
 }
-
-int PropertyCases(int fallback) {
-    const char* count = std::getenv("TONVARO_PROPERTY_CASES");
-    return count != nullptr ? std::atoi(count) : fallback;
-}

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/PropertyCases.h"
 #include "tests/support/ZipTesting.h"
 
 // Well-formed packs of several kinds (ours, deflated with data descriptors,
@@ -25,7 +26,3 @@ std::string ResignedPack(std::mt19937& random);
 // The same for a pack of the caller's entries (and comment).
 std::string ResignedPack(std::vector<RawEntry> entries, std::mt19937& random,
                          std::string_view comment = {});
-
-// How many random cases a property test runs: TONVARO_PROPERTY_CASES, or
-// the given default.
-int PropertyCases(int fallback);

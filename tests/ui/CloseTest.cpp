@@ -17,7 +17,7 @@ constexpr char16_t kQuestion[] =
     u"Przypisania i pola, które nie zostały zapisane w zestawie, zostaną utracone. "
     u"Zamknąć program?";
 
-WindowsVersion Windows7() {
+WindowsVersion ClosingOnWindows7() {
     return {true, 6, 1};
 }
 
@@ -102,7 +102,7 @@ struct Session {
     TestSystem system{temp.Path() + u"\\Apps\\Tonvaro.exe"};
     SystemThemeFacts facts;
     Win32SoundSystem sound;
-    MainDialog dialog{system, Windows7, facts, sound};
+    MainDialog dialog{system, ClosingOnWindows7, facts, sound};
     ModalRun run;
     PopupResponder responder;
     HWND main = nullptr;

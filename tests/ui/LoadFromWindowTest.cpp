@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "catalogue/Catalogue.h"
+#include "tests/support/DescriptorHead.h"
 #include "tests/support/SoundBytes.h"
 #include "tests/support/ZipTesting.h"
 #include "tests/ui/MainDialogFixture.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr char16_t kReplaceQuestion[] =
     u"Wczytanie zestawu zastąpi przypisania i pola, które nie zostały zapisane w zestawie. "
     u"Kontynuować?";
-constexpr char kHead[] = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 constexpr char16_t kSaveAsUtf8[] =
     u"\nOtwórz plik w Notatniku i zapisz go ponownie, wybierając kodowanie „UTF-8”.";
 
@@ -246,13 +246,14 @@ TEST_F(LoadFromWindow, BadDescriptorsLeaveTheWindowAsItWas) {
         std::u16string reason;
     } cases[] = {
         {"not XML", "zwykły tekst", u"błąd składni w wierszu 1"},
-        {"truncated", std::string(kHead) + "<zykChimes author=\"a\">\n\t<item type=\"misc.al",
+        {"truncated",
+         std::string(kDescriptorHead) + "<zykChimes author=\"a\">\n\t<item type=\"misc.al",
          u"błąd składni w wierszu 3"},
-        {"wrong root", std::string(kHead) + "<inny/>\n",
+        {"wrong root", std::string(kDescriptorHead) + "<inny/>\n",
          u"element główny w wierszu 2 nie jest elementem „zykChimes”"},
-        {"document type", std::string(kHead) + "<!DOCTYPE zykChimes>\n<zykChimes/>\n",
+        {"document type", std::string(kDescriptorHead) + "<!DOCTYPE zykChimes>\n<zykChimes/>\n",
          u"niedozwolona deklaracja typu dokumentu (DOCTYPE) w wierszu 2"},
-        {"invalid UTF-8", std::string(kHead) + "<zykChimes author=\"\xFF\"/>\n",
+        {"invalid UTF-8", std::string(kDescriptorHead) + "<zykChimes author=\"\xFF\"/>\n",
          u"nieprawidłowy zapis UTF-8 w wierszu 2" + std::u16string(kSaveAsUtf8)},
         {"UTF-16 without a mark", std::string("<\0z\0y\0k\0C\0h\0i\0m\0e\0s\0/\0>\0", 24),
          u"bajt zerowy w wierszu 1: plik nie jest zapisany w UTF-8 (może w UTF-16 bez znacznika "
@@ -261,7 +262,7 @@ TEST_F(LoadFromWindow, BadDescriptorsLeaveTheWindowAsItWas) {
         {"unpaired surrogate",
          std::string("\xFF\xFE<\0z\0y\0k\0C\0h\0i\0m\0e\0s\0/\0>\0\n\0\x3C\xD8", 30),
          u"nieprawidłowy zapis UTF-16 w wierszu 2 (surogat bez pary)"},
-        {"2 MB", std::string(kHead) + "<zykChimes/>" + std::string(2 * 1024 * 1024, '\n'),
+        {"2 MB", std::string(kDescriptorHead) + "<zykChimes/>" + std::string(2 * 1024 * 1024, '\n'),
          u"plik jest większy niż 1 MB"},
     };
     SetText(Item(IDC_AUTHOR), u"moja praca");
@@ -289,7 +290,7 @@ TEST_F(LoadFromWindow, WhatNeedsAttentionIsSummedUpAfterLoading) {
     const std::u16string other = m_temp.Path() + u"\\Pobrane\\";
     WriteBytesTo(other + u"Cudzy\\jest.wav", TinyWav("x"));
     const std::u16string path = other + u"Cudzy.xml";
-    WriteBytesTo(path, std::string(kHead) +
+    WriteBytesTo(path, std::string(kDescriptorHead) +
                            "<zykChimes author=\"Ktoś\" description=\"\">\n"
                            "\t<item type=\"misc.newMail\" file=\"Cudzy\\jest.wav\"/>\n"
                            "\t<item type=\"misc.alert\" file=\"Cudzy\\brak.wav\"/>\n"
@@ -325,8 +326,8 @@ TEST_F(LoadFromWindow, ThousandsOfSkippedEntriesMakeAShortMessage) {
         items += "<item type=\"obce." + std::to_string(i) + "\"/>\n";
     }
     const std::u16string path = m_temp.Path() + u"\\Pobrane\\Wielki.xml";
-    WriteBytesTo(path, std::string(kHead) + "<zykChimes author=\"\" description=\"\">\n" + items +
-                           "</zykChimes>\n");
+    WriteBytesTo(path, std::string(kDescriptorHead) + "<zykChimes author=\"\" description=\"\">\n" +
+                           items + "</zykChimes>\n");
     LoadByDrop(path);
     std::u16string expected =
         u"Zestaw został wczytany.\n\nPominięte wpisy (nieznane lub powtórzone):";

@@ -15,7 +15,7 @@
 
 namespace {
 
-WindowsVersion Windows7() {
+WindowsVersion ModalOnWindows7() {
     return {true, 6, 1};
 }
 
@@ -24,7 +24,7 @@ protected:
     TestSystem m_system{u"C:\\Tonvaro.exe"};
     SystemThemeFacts m_facts;
     Win32SoundSystem m_sound;
-    MainDialog m_dialog{m_system, Windows7, m_facts, m_sound};
+    MainDialog m_dialog{m_system, ModalOnWindows7, m_facts, m_sound};
     ModalRun m_run;
 };
 

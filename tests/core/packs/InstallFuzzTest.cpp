@@ -43,7 +43,7 @@
 
 namespace {
 
-const char kPythonExtract[] = R"(import binascii, os, sys, zipfile, zlib
+const char kPythonExtractChecked[] = R"(import binascii, os, sys, zipfile, zlib
 folder = sys.argv[1]
 zipfile.MAX_EXTRACT_VERSION = 0xFFFF
 def unicode_path(info):
@@ -391,7 +391,7 @@ TEST_F(InstallFuzzTest, ADamagedPackInstallsWhatPythonExtractsOrNothing) {
         FreshProgramFolder();
     }
 
-    std::ofstream(m_temp.Native() / "extract.py") << kPythonExtract;
+    std::ofstream(m_temp.Native() / "extract.py") << kPythonExtractChecked;
     const std::string command = "python3 '" + (m_temp.Native() / "extract.py").string() + "' '" +
                                 NativePath(m_packs).string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);

@@ -16,6 +16,7 @@
 #include "store/PublishSet.h"
 #include "text/Paths.h"
 #include "tests/support/Cp852CodePage.h"
+#include "tests/support/LinuxTools.h"
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/HostileZips.h"
 #include "tests/support/ProgramFolderTest.h"
@@ -538,9 +539,6 @@ TEST_F(InstallSetTest, InstalledSoundsTakeTheirTimesFromThePack) {
 
 #ifndef _WIN32
 // The ZIP tools of this machine (Linux only; a missing tool skips its cases).
-bool HaveTool(const std::string& tool) {
-    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // Packs the folder "set" under folder into folder/made.zip with a command
 // run inside it, under a UTF-8 locale; its exit code.

@@ -17,6 +17,7 @@
 #include "platform/Win32OemCodePage.h"
 #endif
 #include "tests/support/Cp852CodePage.h"
+#include "tests/support/LinuxTools.h"
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/Links.h"
 #include "tests/support/ProgramFolderTest.h"
@@ -383,10 +384,6 @@ TEST_F(PackSetTest, RefusesATargetThatIsNoPlainFileOrPartOfTheSet) {
 // The pack as other tools see it: Info-ZIP's unzip and Python's zipfile
 // list it, test it and extract the set under its Polish names with spaces.
 // Linux only; a missing tool skips its part.
-
-bool HaveTool(const std::string& tool) {
-    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // What a command prints, and its exit code.
 std::string Output(const std::string& command, int& code) {

@@ -3,13 +3,12 @@
 #include <filesystem>
 
 #include "store/LoadSet.h"
+#include "tests/support/DescriptorHead.h"
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/ProgramFolderTest.h"
 #include "tests/support/SoundBytes.h"
 
 namespace {
-
-constexpr char kHead[] = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 
 // Whether the system side was handed a path that starts with two separators:
 // a network share or a device, which must never be reached for a value
@@ -78,7 +77,8 @@ TEST_F(HostileDescriptorTest, OnlyPlaceholdersAndSoundFilesAreUsedAndNothingLand
         {u"Drugi/COM1.wav", Skipped, u""},
         {u"aux .wav", Skipped, u""},
     };
-    std::string document = std::string(kHead) + "<zykChimes author=\"obcy\" description=\"\">\n";
+    std::string document =
+        std::string(kDescriptorHead) + "<zykChimes author=\"obcy\" description=\"\">\n";
     std::vector<std::u16string> rows(kEventCount);
     std::u16string skipped;
     for (unsigned i = 0; i < std::size(cases); ++i) {

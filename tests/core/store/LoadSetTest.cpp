@@ -5,6 +5,7 @@
 #include "catalogue/Catalogue.h"
 #include "generate/GenerateSet.h"
 #include "store/LoadSet.h"
+#include "tests/support/DescriptorHead.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/SoundBytes.h"
 #include "tests/support/TempFolder.h"
@@ -12,8 +13,6 @@
 #include "xml/Utf8.h"
 
 namespace {
-
-constexpr char kHead[] = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 
 // A program folder with a generated set in it, and a second folder for
 // descriptors that live elsewhere.
@@ -75,7 +74,7 @@ TEST_F(LoadSetTest, AGeneratedSetReadsBackWithEveryFieldAndRow) {
 }
 
 TEST_F(LoadSetTest, WhatIsNotADescriptorIsRefusedWithItsReason) {
-    const std::string good = std::string(kHead) +
+    const std::string good = std::string(kDescriptorHead) +
                              "<zykChimes author=\"a\" description=\"\">\n"
                              "\t<item type=\"message.error\" file=\"%error%\"/>\t\n"
                              "</zykChimes>\n";
@@ -87,12 +86,12 @@ TEST_F(LoadSetTest, WhatIsNotADescriptorIsRefusedWithItsReason) {
         {"not XML", "to nie jest XML", u"błąd składni w wierszu 1"},
         {"empty", "", u"błąd składni w wierszu 1"},
         {"truncated", good.substr(0, good.size() - 8), u"błąd składni w wierszu 4"},
-        {"wrong root", std::string(kHead) + "\n\n<zestaw/>\n",
+        {"wrong root", std::string(kDescriptorHead) + "\n\n<zestaw/>\n",
          u"element główny w wierszu 4 nie jest elementem „zykChimes”"},
         {"document type",
-         std::string(kHead) + "<!DOCTYPE zykChimes [<!ENTITY x \"y\">]>\n<zykChimes/>\n",
+         std::string(kDescriptorHead) + "<!DOCTYPE zykChimes [<!ENTITY x \"y\">]>\n<zykChimes/>\n",
          u"niedozwolona deklaracja typu dokumentu (DOCTYPE) w wierszu 2"},
-        {"invalid UTF-8", std::string(kHead) + "<zykChimes\n author=\"\xC3\x28\"/>\n",
+        {"invalid UTF-8", std::string(kDescriptorHead) + "<zykChimes\n author=\"\xC3\x28\"/>\n",
          u"nieprawidłowy zapis UTF-8 w wierszu 3\nOtwórz plik w Notatniku i zapisz go ponownie, "
          u"wybierając kodowanie „UTF-8”."},
         {"other encoding",
@@ -125,7 +124,7 @@ TEST_F(LoadSetTest, FilesThatCannotBeReadOrAreTooLargeAreRefused) {
 TEST_F(LoadSetTest, RowsAreMatchedByIdentifierAndTheRestIsNamed) {
     WriteBytesTo(m_apps + u"s\\a.wav", TinyWav("a"));
     const std::u16string path =
-        Descriptor(u"Mieszany.XML", std::string(kHead) +
+        Descriptor(u"Mieszany.XML", std::string(kDescriptorHead) +
                                         "<zykChimes description='opis'>"
                                         "<item type=\"misc.alert\" file=\"s\\a.wav\"/>"
                                         "<item type=\"message.error\" file=\"%info%\"/>"
@@ -157,7 +156,7 @@ TEST_F(LoadSetTest, RelativePathsFollowTheDescriptorAndMissingFilesAreListed) {
     WriteBytesTo(other + u"Zestaw\\jest.wav", TinyWav("jest"));
     WriteBytesTo(m_sounds + u"absolutny.mp3", TinyMp3("absolutny"));
     const std::u16string path = other + u"Zestaw.xml";
-    WriteBytesTo(path, std::string(kHead) +
+    WriteBytesTo(path, std::string(kDescriptorHead) +
                            "<zykChimes author=\"\" description=\"\">"
                            "<item type=\"message.error\" file=\"Zestaw\\jest.wav\"/>"
                            "<item type=\"message.warning\" file=\"Zestaw\\nie ma.wav\"/>"

@@ -7,6 +7,7 @@
 #include "catalogue/Catalogue.h"
 #include "store/PublishSet.h"
 #include "store/SetList.h"
+#include "tests/support/DescriptorHead.h"
 #include "tests/support/Links.h"
 #include "tests/support/SoundBytes.h"
 #include "tests/support/TempFolder.h"
@@ -15,15 +16,13 @@
 
 namespace {
 
-constexpr char kHead[] = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-
 // A descriptor as the program writes it: the author and one item per event,
 // the events in values given their value, the rest empty.
 std::string Descriptor(const std::string& author,
                        const std::vector<std::pair<unsigned, std::string>>& values,
                        const std::string& extra = "") {
     std::string xml =
-        std::string(kHead) + "<zykChimes author=\"" + author + "\" description=\"\">\n";
+        std::string(kDescriptorHead) + "<zykChimes author=\"" + author + "\" description=\"\">\n";
     for (unsigned event = 0; event < kEventCount; ++event) {
         std::string value;
         for (const auto& [index, file] : values) {
@@ -113,7 +112,9 @@ TEST_F(SetListTest, ListsExactlyTheSetsWithTheirState) {
          [](SetListTest& t) { t.File(u"Folder\\a.wav", TinyWav("a")); },
          {}},
         {"a foreign .xml",
-         [](SetListTest& t) { t.File(u"ustawienia.xml", std::string(kHead) + "<config/>\n"); },
+         [](SetListTest& t) {
+             t.File(u"ustawienia.xml", std::string(kDescriptorHead) + "<config/>\n");
+         },
          {}},
         {"a truncated descriptor beside its folder",
          [](SetListTest& t) {

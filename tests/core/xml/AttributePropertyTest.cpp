@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "tests/support/PropertyCases.h"
 #include "tests/support/XmlReader.h"
 #include "xml/Utf8.h"
 #include "xml/XmlElement.h"
@@ -83,14 +84,9 @@ std::u16string RandomValue(std::mt19937& random) {
     return value;
 }
 
-int CaseCount() {
-    const char* count = std::getenv("TONVARO_PROPERTY_CASES");
-    return count != nullptr ? std::atoi(count) : 100000;
-}
-
 TEST(AttributeProperty, EveryValueReadsBackAsWritten) {
     std::mt19937 random(20261211);
-    const int cases = CaseCount();
+    const int cases = PropertyCases(100000);
     int failures = 0;
     for (int n = 0; n < cases && failures < 5; ++n) {
         const std::u16string value = RandomValue(random);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/Catalogue.h"
+#include "tests/support/PropertyCases.h"
 #include "tests/support/XmlReader.h"
 #include "xml/Utf8.h"
 #include "xml/XmlDocument.h"
@@ -29,14 +30,9 @@
 
 namespace {
 
-int CaseCount() {
-    const char* count = std::getenv("TONVARO_PROPERTY_CASES");
-    return count != nullptr ? std::atoi(count) : 100000;
-}
-
 // Random UTF-16 text as in the attribute property test: any code unit, with
 // surrogates, controls and the markup characters over-represented.
-std::u16string RandomValue(std::mt19937& random) {
+std::u16string RandomText(std::mt19937& random) {
     static const char16_t interesting[] = {u'<', u'>', u'&', u'"',   u'\'',  0x09,   0x0A, 0x0D,
                                            0x01, 0x1F, 0x7F, 0xFFFE, 0xFFFF, 0xFFFD, 0x00};
     std::uniform_int_distribution<int> length(0, 24);
@@ -82,7 +78,7 @@ std::u16string RandomFileValue(std::mt19937& random) {
         case 2:
             return u"Mój_zestaw_\\dźwięk 1.wav";
         default:
-            return RandomValue(random);
+            return RandomText(random);
     }
 }
 
@@ -90,8 +86,8 @@ std::u16string RandomFileValue(std::mt19937& random) {
 // the root with author and description, one item per event.
 std::string WriterDescriptor(std::mt19937& random, unsigned items) {
     XmlElement root("zykChimes");
-    root.SetAttribute("author", ToUtf8(RandomValue(random)))
-        .SetAttribute("description", ToUtf8(RandomValue(random)));
+    root.SetAttribute("author", ToUtf8(RandomText(random)))
+        .SetAttribute("description", ToUtf8(RandomText(random)));
     for (unsigned i = 0; i < items; ++i) {
         root.AddChild("item")
             .SetAttribute("type", ToUtf8(EventId(i % kEventCount)))
@@ -119,7 +115,7 @@ std::string WriterTree(std::mt19937& random) {
     }
     for (XmlElement* element : elements) {
         for (int n = static_cast<int>(random() % 4); n > 0; --n) {
-            element->SetAttribute(name(), ToUtf8(RandomValue(random)));
+            element->SetAttribute(name(), ToUtf8(RandomText(random)));
         }
     }
     std::string document = XmlPrologue();
@@ -398,7 +394,7 @@ private:
 TEST(XmlDifferential, WrittenDescriptorsReadAlike) {
     std::mt19937 random(20261212);
     Tally tally("written descriptors");
-    const int cases = std::max(CaseCount() / 50, 20);
+    const int cases = std::max(PropertyCases(100000) / 50, 20);
     for (int n = 0; n < cases; ++n) {
         const std::string document =
             n % 2 == 0 ? WriterDescriptor(random, kEventCount) : WriterTree(random);
@@ -582,7 +578,7 @@ TEST(XmlDifferential, DamagedDocumentsReadAlike) {
         seeds.push_back(WriterTree(random));
     }
     Tally tally("damaged documents");
-    const int cases = std::max(CaseCount() / 10, 100);
+    const int cases = std::max(PropertyCases(100000) / 10, 100);
     for (int n = 0; n < cases; ++n) {
         const size_t seed = random() % seeds.size();
         tally.Check(Damaged(seeds[seed], random),

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::uint16_t kUtf8 = 0x0800;
+constexpr std::uint16_t kUtf8NameFlag = 0x0800;
 
 TEST(ZipHostile, EachArchiveGivesItsOwnProblem) {
     Cp852CodePage oem;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/Cp852CodePage.h"
+#include "tests/support/LinuxTools.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZipTesting.h"
 #include "xml/Utf8.h"
@@ -29,10 +30,6 @@ namespace fs = std::filesystem;
 // Relative UTF-8 paths: files with their content, folders with a trailing
 // '/' and no content.
 using Tree = std::map<std::string, std::string>;
-
-bool HaveTool(const std::string& tool) {
-    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // Runs a command in folder under a locale, UTF-8 unless told (which most
 // tools need for names beyond ASCII); its exit code.
