@@ -187,6 +187,11 @@ PassedAgain() {
     return 1
 }
 
+# Every process of this suite has ended: what is left is checking against the
+# list, which may wait on a build (TONVARO_SUITE_PROCESSES_DONE names a file
+# made now, for whoever waits to start the next suite).
+[[ -n "${TONVARO_SUITE_PROCESSES_DONE:-}" ]] && touch "$TONVARO_SUITE_PROCESSES_DONE"
+
 passed=0
 failed=0
 skipped=0

@@ -9,7 +9,8 @@
 # each with its own folders (and, for Wine, its own prefix, server, display
 # and fault mounts): the 32-bit suites and scripts; the x86_64 ones; the
 # native core tests; valgrind. Each lane starts as soon as its programs are
-# built, while the next preset builds beside it with two jobs. The Wine lanes
+# built (the 32-bit tests first, then the x86_64 build, valgrind's and the
+# native one), while the next preset builds beside it with two jobs. The Wine lanes
 # spend much of their time waiting on windows, timers and emulated starts.
 # Each lane's output is kept in build/lanes/<lane>.log and shown whole when
 # the lane ends; a lane that fails names what failed, and the command exits
@@ -237,13 +238,29 @@ Win32Lane() {
     # plain file. Natively every test runs.
     export TONVARO_SUITE_LEAVE_OUT_UNDER_EMULATION="RealPlayback.AnMp3PlaysThroughMciAndTheWindowLearnsWhenItEnds:RealPlayback.StopEndsAnMp3AtOnce:*/WindowsXP:*/Windows98:*/VersionUnknown:Commands.ClassicDialogLibraryStaysLoadedAfterItsDialogCloses:LoadFromWindow.TheMenusDialogOffersSetsAndStartsBesideTheProgram:DropFilter.*:*/CrashRecoveryTest.AProcessEnded*:TransactionEdgesTest.*Link*:PackSetTest.RefusesATargetThatIsNoPlainFileOrPartOfTheSet"
     export TONVARO_SUITE_LEAVE_OUT_REASON="left out under emulation, where 32-bit Wine crashes decoding an MP3 and starting a Linux program, its classic file dialog hangs and each process start takes a minute or more; run by the x86_64 suite"
-    local suite
-    for suite in core ui; do
-        TONVARO_SUITE_LIST_READY="$lanes/win64.built" \
-            Stage "32-bit $suite suite" bash scripts/run-suite.sh "32-bit $suite" \
-            "build/win32-tests/tests/tonvaro_${suite}_tests.exe" "build/win32-tests/$suite.log" \
-            "build/win64/tests/tonvaro_${suite}_tests.exe" || LaneFailed "32-bit $suite tests"
-    done
+    # The tests that did not run are found from the x86_64 programs' lists,
+    # which may still be being built when the core suite's process ends: the
+    # window suite starts then, while the core suite waits for its list.
+    export TONVARO_SUITE_LIST_READY="$lanes/win64.built"
+    local core_started=$SECONDS core_status=0 core_pid core_ran
+    rm -f "$lanes/win32-core.ran"
+    TONVARO_SUITE_PROCESSES_DONE="$lanes/win32-core.ran" bash scripts/run-suite.sh "32-bit core" \
+        build/win32-tests/tests/tonvaro_core_tests.exe build/win32-tests/core.log \
+        build/win64/tests/tonvaro_core_tests.exe >"$lanes/win32-core.out" 2>&1 &
+    core_pid=$!
+    while kill -0 "$core_pid" 2>/dev/null && [[ ! -e "$lanes/win32-core.ran" ]]; do sleep 2; done
+    core_ran=$((SECONDS - core_started))
+    Stage "32-bit ui suite" bash scripts/run-suite.sh "32-bit ui" \
+        build/win32-tests/tests/tonvaro_ui_tests.exe build/win32-tests/ui.log \
+        build/win64/tests/tonvaro_ui_tests.exe || LaneFailed "32-bit ui tests"
+    wait "$core_pid" || core_status=$?
+    cat "$lanes/win32-core.out"
+    stage_names+=("32-bit core suite (its process; checked after the ui suite)")
+    stage_seconds+=("$core_ran")
+    if ((core_status != 0)); then
+        stage_names[-1]+=" (FAILED)"
+        LaneFailed "32-bit core tests"
+    fi
     WaitForWin64Build
     # The 32-bit release program with real X input: closing with unsaved work.
     Stage "32-bit release: real X input" bash tests/blackbox/x-input.sh build/win32/Tonvaro.exe \
@@ -264,14 +281,15 @@ Win32Lane() {
 
 lanes_started=$SECONDS
 Lane win32 Win32Lane
-# Valgrind's run is long and on one processor: it starts next. The builds
-# beside running lanes take two jobs, so that the lanes keep their share.
-Stage "valgrind: build" cmake --build --preset valgrind --target tonvaro_core_tests -- -j 2 ||
-    exit 1
-Lane valgrind ValgrindLane
+# The x86_64 lane is the longest after the 32-bit one: its build comes next,
+# then valgrind's, whose run is long and on one processor. The builds beside
+# running lanes take two jobs, so that the lanes keep their share.
 Stage "win64: build" cmake --build --preset win64 -- -j 2 || exit 1
 touch "$lanes/win64.built"
 Lane win64 Win64Lane
+Stage "valgrind: build" cmake --build --preset valgrind --target tonvaro_core_tests -- -j 2 ||
+    exit 1
+Lane valgrind ValgrindLane
 Stage "native: build" cmake --build --preset native -- -j 2 || exit 1
 Lane native NativeLane
 
