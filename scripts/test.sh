@@ -155,9 +155,29 @@ NativeLane() {
         LaneFailed "native core tests (sanitizers)"
 }
 
+# The core tests under valgrind in two halves at once (GoogleTest's shards),
+# each half's output kept apart and shown whole: valgrind runs a program on one
+# processor, and at the end of the run the other one is free.
+ValgrindCoreTests() {
+    local shard status=0
+    local -a pids=()
+    for shard in 0 1; do
+        TONVARO_PROPERTY_CASES=10000 GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=$shard \
+            valgrind -q --error-exitcode=1 --leak-check=full \
+            build/valgrind/tests/tonvaro_core_tests --gtest_brief=1 \
+            >"$lanes/valgrind-$shard.out" 2>&1 &
+        pids+=($!)
+    done
+    for shard in 0 1; do
+        wait "${pids[$shard]}" || status=1
+        echo "----- valgrind, half $((shard + 1)) of 2 -----"
+        cat "$lanes/valgrind-$shard.out"
+    done
+    return "$status"
+}
+
 ValgrindLane() {
-    TONVARO_PROPERTY_CASES=10000 Stage "valgrind: core tests" valgrind -q --error-exitcode=1 \
-        --leak-check=full build/valgrind/tests/tonvaro_core_tests --gtest_brief=1 ||
+    Stage "valgrind: core tests (two halves at once)" ValgrindCoreTests ||
         LaneFailed "core tests under valgrind"
 }
 
@@ -250,7 +270,12 @@ Win32Lane() {
     core_pid=$!
     while kill -0 "$core_pid" 2>/dev/null && [[ ! -e "$lanes/win32-core.ran" ]]; do sleep 2; done
     core_ran=$((SECONDS - core_started))
-    Stage "32-bit ui suite" bash scripts/run-suite.sh "32-bit ui" \
+    # One window test holds files from another process; the x86_64 helper
+    # does that as well as the 32-bit one, and starts in a second, where a
+    # 32-bit start takes minutes under emulation on a busy machine.
+    WaitForWin64Build
+    TONVARO_HOLD_FILE_EXE="$root/build/win64/tests/tonvaro_hold_file.exe" \
+        Stage "32-bit ui suite" bash scripts/run-suite.sh "32-bit ui" \
         build/win32-tests/tests/tonvaro_ui_tests.exe build/win32-tests/ui.log \
         build/win64/tests/tonvaro_ui_tests.exe || LaneFailed "32-bit ui tests"
     wait "$core_pid" || core_status=$?

@@ -245,7 +245,14 @@ public:
     bool Held() const { return m_held; }
 
 private:
-    static std::wstring ProgramPath() { return WindowsPathFromLinux(TONVARO_HOLD_FILE_EXE); }
+    // TONVARO_HOLD_FILE_EXE may name another build's helper: where 32-bit
+    // programs run only under emulation, the test command gives the 32-bit
+    // suite the x86_64 one, which starts in a second instead of minutes.
+    static std::wstring ProgramPath() {
+        const char* other = std::getenv("TONVARO_HOLD_FILE_EXE");
+        return WindowsPathFromLinux(other != nullptr && *other != '\0' ? other
+                                                                       : TONVARO_HOLD_FILE_EXE);
+    }
 
     HANDLE m_input = nullptr;
     HANDLE m_output = nullptr;
