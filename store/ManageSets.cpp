@@ -58,10 +58,8 @@ bool IsWholeSet(WindowOperations& window, SystemOperations& system, const SetPat
     if (found.state == SetOnDisk::Set) {
         return true;
     }
-    const std::u16string problem = found.state == SetOnDisk::None
-                                       ? kGoneBefore + paths.name + kGoneAfter
-                                       : SetProblem(found, paths);
-    window.ShowMessage(problem + u"\n\n" + notDone, kErrorCaption, MessageIcon::Error);
+    window.ShowMessage(ListedSetProblem(found, paths) + u"\n\n" + notDone, kErrorCaption,
+                       MessageIcon::Error);
     return false;
 }
 
@@ -87,6 +85,12 @@ bool Recycle(WindowOperations& window, SystemOperations& system, const SetPaths&
 }
 
 }  // namespace
+
+std::u16string ListedSetProblem(const SetFound& found, const SetPaths& paths) {
+    const std::u16string problem =
+        found.state == SetOnDisk::None ? std::u16string() : SetProblem(found, paths);
+    return problem.empty() ? kGoneBefore + paths.name + kGoneAfter : problem;
+}
 
 bool DeleteSet(WindowOperations& window, SystemOperations& system, const std::u16string& name) {
     const std::u16string programDirectory = FolderOf(system.ProgramPath());

@@ -2,8 +2,14 @@
 
 #include <string>
 
+#include "store/PublishSet.h"
 #include "system/SystemOperations.h"
 #include "system/WindowOperations.h"
+
+// Why a set chosen in the list of sets cannot be acted on, found has
+// ExamineSet's answer: "Zestawu „<name>” nie ma już w folderze programu." when
+// nothing stands under its names any more, else SetProblem's sentence.
+std::u16string ListedSetProblem(const SetFound& found, const SetPaths& paths);
 
 // "Usuń" in the list of sets: asks "Usunąć zestaw „<name>”? ..." and on
 // "Tak" sends the set to the Recycle Bin as one item (RecycleSet), under the

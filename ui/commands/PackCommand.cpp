@@ -1,6 +1,7 @@
 #include "ui/commands/PackCommand.h"
 
 #include "packs/PackSet.h"
+#include "store/ManageSets.h"
 #include "store/SaveSet.h"
 #include "text/Paths.h"
 #include "platform/Win32OemCodePage.h"
@@ -59,10 +60,7 @@ void PackListedSet(CommandWindow& window, HWND owner, const std::u16string& name
     const SetPaths paths = SetPathsFor(FolderOf(system.ProgramPath()), name);
     const SetFound found = ExamineSet(system, paths);
     if (found.state != SetOnDisk::Set) {
-        const std::u16string problem = SetProblem(found, paths);
-        operations.ShowMessage(
-            problem.empty() ? u"Zestawu „" + name + u"” nie ma już w folderze programu." : problem,
-            u"Błąd", MessageIcon::Error);
+        operations.ShowMessage(ListedSetProblem(found, paths), u"Błąd", MessageIcon::Error);
         return;
     }
     const std::u16string target =

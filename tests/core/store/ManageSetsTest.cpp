@@ -10,6 +10,7 @@
 #include "tests/support/Links.h"
 #include "tests/support/ProgramFolderTest.h"
 #include "tests/support/SoundBytes.h"
+#include "text/Paths.h"
 
 namespace {
 
@@ -216,6 +217,45 @@ TEST_F(ManageSetsTest, ARenameToANameThatCannotBeUsedKeepsTheOldName) {
               u"W folderze programu jest już plik lub folder „Obcy”, który nie jest zestawem "
               u"dźwięków. Podaj inną nazwę.");
     EXPECT_EQ(Beside(), m_before);
+}
+
+// A set that went from beside the program after the list was read, or that
+// something else replaced, is refused with what stands there now: nothing is
+// asked and nothing changes.
+TEST_F(ManageSetsTest, ASetGoneOrReplacedSinceTheListWasReadIsNamedAndLeftAlone) {
+    const std::u16string gone = u"Zestawu „Mój_zestaw” nie ma już w folderze programu.";
+    const std::u16string notASet =
+        u"W folderze programu jest już plik lub folder „Mój_zestaw”, który nie jest zestawem "
+        u"dźwięków. Podaj inną nazwę.";
+    const struct {
+        const char* what;
+        const char* descriptor;  // written in the set's place, or nothing
+        std::u16string problem;
+    } cases[] = {
+        {"gone", nullptr, gone},
+        {"a text file under its name", "nie zestaw", notASet},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(NativePath(m_apps + kName));
+        std::filesystem::remove(NativePath(m_apps + kName + u".xml"));
+        if (c.descriptor != nullptr) {
+            WriteBytesTo(m_apps + kName + u".xml", c.descriptor);
+        }
+        const FolderSnapshot before = Beside();
+        const SetPaths paths = SetPathsFor(FolderOf(m_system.ProgramPath()), kName);
+        EXPECT_EQ(ListedSetProblem(ExamineSet(m_system, paths), paths), c.problem);
+
+        m_window.messages.clear();
+        EXPECT_FALSE(DeleteSet(m_window, m_system, kName));
+        EXPECT_EQ(RenameSet(m_window, m_system, kName, u"Nowa"), u"");
+        EXPECT_TRUE(m_window.questions.empty());
+        ASSERT_EQ(m_window.messages.size(), 2u);
+        EXPECT_EQ(m_window.messages[0].text, c.problem + u"\n\nZestaw nie został usunięty.");
+        EXPECT_EQ(m_window.messages[1].text,
+                  c.problem + u"\n\nNazwa zestawu nie została zmieniona.");
+        EXPECT_EQ(Beside(), before);
+    }
 }
 
 // Every rename, flush and Recycle Bin step failing in turn: the old set is
