@@ -67,13 +67,12 @@ Stage "win64: configure" cmake --preset win64 -DTONVARO_RELEASE_EXE="$root/build
 # they run below without ctest, so test discovery never runs.
 Stage "win32-tests: configure" cmake --preset win32-tests
 
-Stage "win32: build and release archive" cmake --build --preset win32 --target all package
-contents="$(unzip -Z1 build/win32/Tonvaro-*-win32.zip | sort | tr '\n' ' ')"
-[[ "$contents" == "CZYTAJ.txt Tonvaro.exe " ]] || { echo "release archive holds: $contents" >&2; exit 1; }
 # The X11 drag source that the Wine lanes' scripts drop files with.
 Stage "native: drag source" cmake --build --preset native --target tonvaro_xdnd_drop
-# The 32-bit lane is the longest: its programs are built first.
+# The 32-bit lane is the longest: its programs are built first, with the
+# x86_64 helper that holds files for its window suite (one small program).
 Stage "win32-tests: build" cmake --build --preset win32-tests
+Stage "win64: the file-holding helper" cmake --build --preset win64 --target tonvaro_hold_file
 
 # The real sound files that the core tests read when run by hand, and the
 # preview tests under Wine.
@@ -271,9 +270,9 @@ Win32Lane() {
     while kill -0 "$core_pid" 2>/dev/null && [[ ! -e "$lanes/win32-core.ran" ]]; do sleep 2; done
     core_ran=$((SECONDS - core_started))
     # One window test holds files from another process; the x86_64 helper
-    # does that as well as the 32-bit one, and starts in a second, where a
-    # 32-bit start takes minutes under emulation on a busy machine.
-    WaitForWin64Build
+    # (built before the lanes) does that as well as the 32-bit one, and
+    # starts in a second, where a 32-bit start takes minutes under emulation
+    # on a busy machine.
     TONVARO_HOLD_FILE_EXE="$root/build/win64/tests/tonvaro_hold_file.exe" \
         Stage "32-bit ui suite" bash scripts/run-suite.sh "32-bit ui" \
         build/win32-tests/tests/tonvaro_ui_tests.exe build/win32-tests/ui.log \
@@ -306,6 +305,12 @@ Win32Lane() {
 
 lanes_started=$SECONDS
 Lane win32 Win32Lane
+# The release, which the 32-bit lane drives only after its suites, and its
+# archive.
+Stage "win32: build and release archive" cmake --build --preset win32 --target all package -- -j 2 ||
+    exit 1
+contents="$(unzip -Z1 build/win32/Tonvaro-*-win32.zip | sort | tr '\n' ' ')"
+[[ "$contents" == "CZYTAJ.txt Tonvaro.exe " ]] || { echo "release archive holds: $contents" >&2; exit 1; }
 # The x86_64 lane is the longest after the 32-bit one: its build comes next,
 # then valgrind's, whose run is long and on one processor. The builds beside
 # running lanes take two jobs, so that the lanes keep their share.
