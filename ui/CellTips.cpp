@@ -15,6 +15,7 @@ struct CellTips {
     HWND tip = nullptr;
     int row = -1;  // the cell shown, or -1
     int column = -1;
+    bool clicked = false;            // a mouse button is being pressed on the list
     wchar_t text[kTextBuffer] = {};  // the tip's text while it shows
 };
 
@@ -67,13 +68,7 @@ void Hide(HWND list, CellTips& tips) {
     tips.row = tips.column = -1;
 }
 
-void ShowAt(HWND list, CellTips& tips, POINT point) {
-    int row = -1;
-    int column = -1;
-    if (!CellAt(list, point, row, column)) {
-        Hide(list, tips);
-        return;
-    }
+void ShowCell(HWND list, CellTips& tips, int row, int column) {
     if (row == tips.row && column == tips.column) {
         return;
     }
@@ -100,6 +95,37 @@ void ShowAt(HWND list, CellTips& tips, POINT point) {
     SendMessageW(tips.tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
     tips.row = row;
     tips.column = column;
+}
+
+void ShowAt(HWND list, CellTips& tips, POINT point) {
+    int row = -1;
+    int column = -1;
+    if (!CellAt(list, point, row, column)) {
+        Hide(list, tips);
+        return;
+    }
+    ShowCell(list, tips, row, column);
+}
+
+// The focused row's value (the last column) when the focus came by keyboard,
+// so that a cut path can be read whole without the mouse.
+void ShowFocusedRow(HWND list, CellTips& tips) {
+    const int row = static_cast<int>(
+        SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    const int columns =
+        header != nullptr ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    if (row < 0 || columns <= 0) {
+        return;
+    }
+    SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
+    ShowCell(list, tips, row, columns - 1);
+}
+
+// The keys that move the focus from row to row.
+bool MovesBetweenRows(WPARAM key) {
+    return key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT || key == VK_HOME ||
+           key == VK_END;
 }
 
 void TrackHover(HWND list) {
@@ -132,13 +158,35 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
             ShowAt(list, *tips,
                    {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
             break;
-        case WM_MOUSELEAVE:
         case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDOWN: {
+            // The list takes the focus while it handles the press; that is
+            // no focus by keyboard.
+            Hide(list, *tips);
+            tips->clicked = true;
+            const LRESULT result = CallWindowProcW(next, list, message, wParam, lParam);
+            tips->clicked = false;
+            return result;
+        }
+        case WM_KEYDOWN: {
+            Hide(list, *tips);
+            const LRESULT result = CallWindowProcW(next, list, message, wParam, lParam);
+            if (MovesBetweenRows(wParam)) {
+                ShowFocusedRow(list, *tips);
+            }
+            return result;
+        }
+        case WM_SETFOCUS: {
+            const LRESULT result = CallWindowProcW(next, list, message, wParam, lParam);
+            if (!tips->clicked) {
+                ShowFocusedRow(list, *tips);
+            }
+            return result;
+        }
+        case WM_MOUSELEAVE:
         case WM_MOUSEWHEEL:
         case WM_VSCROLL:
         case WM_HSCROLL:
-        case WM_KEYDOWN:
         case WM_KILLFOCUS:
             Hide(list, *tips);
             break;

@@ -76,6 +76,44 @@ TEST_F(CellTips, ACutValueShowsWholeWhileThePointerRestsOnIt) {
     EXPECT_FALSE(IsWindowVisible(tip));
 }
 
+// The focused row's value when the keyboard brings the focus: an arrow key
+// onto a row whose path is cut shows it whole, a row that shows whole gets no
+// tip, and the focus reaching the list from another control does the same.
+TEST_F(CellTips, ACutValueShowsWholeWhenTheKeyboardBringsTheFocusToItsRow) {
+    const HWND tip = CellTipsWindow(List());
+    ASSERT_NE(tip, nullptr);
+    std::u16string longPath = u"C:\\Dźwięki";
+    while (
+        SendMessageW(List(), LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(longPath.c_str())) <
+        SendMessageW(List(), LVM_GETCOLUMNWIDTH, 1, 0) + 100) {
+        longPath += u"\\długa nazwa";
+    }
+    SetCell(3, longPath);
+    SetCell(4, u"%info%");
+    SetFocus(List());
+    LVITEMW focused = {};
+    focused.stateMask = focused.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(List(), LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&focused));
+    EXPECT_FALSE(IsWindowVisible(tip));
+
+    SendMessageW(List(), WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_TRUE(IsWindowVisible(tip));
+    EXPECT_EQ(TipText(tip, List()), longPath);
+    SendMessageW(List(), WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_FALSE(IsWindowVisible(tip));
+    SendMessageW(List(), WM_KEYDOWN, VK_UP, 0);
+    EXPECT_TRUE(IsWindowVisible(tip));
+
+    SetFocus(Item(IDC_SETNAME));
+    EXPECT_FALSE(IsWindowVisible(tip));
+    SetFocus(List());
+    EXPECT_TRUE(IsWindowVisible(tip));
+    EXPECT_EQ(TipText(tip, List()), longPath);
+    // Any other key hides it, as the pointer moving off the cell does.
+    SendMessageW(List(), WM_KEYDOWN, VK_SHIFT, 0);
+    EXPECT_FALSE(IsWindowVisible(tip));
+}
+
 // A value wider than the screen breaks into lines that stay on the screen.
 TEST_F(CellTips, AValueWiderThanTheScreenStaysOnTheScreen) {
     std::u16string longPath = u"C:\\Dźwięki";
