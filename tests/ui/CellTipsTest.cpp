@@ -15,6 +15,16 @@ std::u16string TipText(HWND tip, HWND list) {
     return reinterpret_cast<const char16_t*>(text);
 }
 
+// A path that the list's value column cuts, yet narrower than the screen.
+std::u16string CutPath(HWND list) {
+    std::u16string path = u"C:\\Dźwięki";
+    while (SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(path.c_str())) <
+           SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0) + 100) {
+        path += u"\\długa nazwa";
+    }
+    return path + u"\\start.wav";
+}
+
 // The middle of a cell, in the list's client coordinates.
 POINT CellMiddle(HWND list, int row, int column) {
     RECT cell = {};
@@ -35,14 +45,7 @@ void RestAt(HWND list, POINT point) {
 TEST_F(CellTips, ACutValueShowsWholeWhileThePointerRestsOnIt) {
     const HWND tip = CellTipsWindow(List());
     ASSERT_NE(tip, nullptr);
-    // Cut by the column, yet narrower than the screen.
-    std::u16string longPath = u"C:\\Dźwięki";
-    while (
-        SendMessageW(List(), LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(longPath.c_str())) <
-        SendMessageW(List(), LVM_GETCOLUMNWIDTH, 1, 0) + 100) {
-        longPath += u"\\długa nazwa";
-    }
-    longPath += u"\\start.wav";
+    const std::u16string longPath = CutPath(List());
     SetCell(3, longPath);
     SetCell(4, u"%info%");
 
@@ -82,12 +85,7 @@ TEST_F(CellTips, ACutValueShowsWholeWhileThePointerRestsOnIt) {
 TEST_F(CellTips, ACutValueShowsWholeWhenTheKeyboardBringsTheFocusToItsRow) {
     const HWND tip = CellTipsWindow(List());
     ASSERT_NE(tip, nullptr);
-    std::u16string longPath = u"C:\\Dźwięki";
-    while (
-        SendMessageW(List(), LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(longPath.c_str())) <
-        SendMessageW(List(), LVM_GETCOLUMNWIDTH, 1, 0) + 100) {
-        longPath += u"\\długa nazwa";
-    }
+    const std::u16string longPath = CutPath(List());
     SetCell(3, longPath);
     SetCell(4, u"%info%");
     SetFocus(List());
