@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr char16_t kErrorCaption[] = u"Błąd";
 constexpr char16_t kInstallFailed[] = u"Nie udało się zainstalować zestawu z pliku:";
 constexpr char16_t kUnreadable[] = u"Nie można odczytać pliku.";
 constexpr char16_t kNoDescriptor[] =

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr char16_t kErrorCaption[] = u"Błąd";
-constexpr char16_t kSuccessCaption[] = u"Tonvaro";
 constexpr char16_t kSaveFirst[] =
     u"Najpierw zapisz zestaw przyciskiem „Generuj”, a potem go spakuj.";
 constexpr char16_t kPackFailed[] = u"Nie udało się spakować zestawu do pliku:\n";

@@ -45,12 +45,12 @@ private:
     std::string_view m_bytes;
 };
 
-std::uint32_t Byte(std::string_view bytes, std::size_t at) {
+std::uint32_t ByteAt(std::string_view bytes, std::size_t at) {
     return static_cast<unsigned char>(bytes[at]);
 }
 
 std::uint32_t LittleEndian16(std::string_view bytes, std::size_t at) {
-    return Byte(bytes, at) | Byte(bytes, at + 1) << 8;
+    return ByteAt(bytes, at) | ByteAt(bytes, at + 1) << 8;
 }
 
 std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
@@ -58,8 +58,8 @@ std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
 }
 
 std::uint32_t BigEndian32(std::string_view bytes, std::size_t at) {
-    return Byte(bytes, at) << 24 | Byte(bytes, at + 1) << 16 | Byte(bytes, at + 2) << 8 |
-           Byte(bytes, at + 3);
+    return ByteAt(bytes, at) << 24 | ByteAt(bytes, at + 1) << 16 | ByteAt(bytes, at + 2) << 8 |
+           ByteAt(bytes, at + 3);
 }
 
 // Format tags whose block size the reader knows.
@@ -196,13 +196,13 @@ bool SkipId3v2Tag(std::string_view start, std::uint64_t& after) {
     if (start.size() < 10 || start.substr(0, 3) != "ID3") {
         return true;
     }
-    if (Byte(start, 3) == 0xFF ||
-        ((Byte(start, 6) | Byte(start, 7) | Byte(start, 8) | Byte(start, 9)) & 0x80) != 0) {
+    if (ByteAt(start, 3) == 0xFF ||
+        ((ByteAt(start, 6) | ByteAt(start, 7) | ByteAt(start, 8) | ByteAt(start, 9)) & 0x80) != 0) {
         return false;
     }
     const std::uint32_t size =
-        Byte(start, 6) << 21 | Byte(start, 7) << 14 | Byte(start, 8) << 7 | Byte(start, 9);
-    after = 10 + std::uint64_t{size} + ((Byte(start, 5) & 0x10) != 0 ? 10 : 0);
+        ByteAt(start, 6) << 21 | ByteAt(start, 7) << 14 | ByteAt(start, 8) << 7 | ByteAt(start, 9);
+    after = 10 + std::uint64_t{size} + ((ByteAt(start, 5) & 0x10) != 0 ? 10 : 0);
     return true;
 }
 

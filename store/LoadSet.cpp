@@ -13,7 +13,7 @@ constexpr char16_t kCannotLoad[] = u"Nie udało się wczytać zestawu:\n";
 constexpr char16_t kLoadedWithNotes[] = u"Zestaw został wczytany.";
 constexpr char16_t kMissingFiles[] = u"Tych plików dźwiękowych nie ma na dysku:";
 constexpr char16_t kUnreadableFiles[] = u"Tych plików dźwiękowych nie można odczytać:";
-constexpr char16_t kNotSounds[] = u"Tych plików nie można użyć, bo nie są dźwiękami MP3 ani WAV:";
+constexpr char16_t kNotUsable[] = u"Tych plików nie można użyć, bo nie są dźwiękami MP3 ani WAV:";
 constexpr char16_t kSkippedValues[] =
     u"Pominięto wartości, które nie są plikami MP3 ani WAV ani dźwiękami systemowymi:";
 constexpr char16_t kIgnoredEntries[] = u"Pominięte wpisy (nieznane lub powtórzone):";
@@ -210,7 +210,7 @@ std::u16string SoundFileProblems(const std::vector<std::u16string>& notSounds,
                                  const std::vector<std::u16string>& missingFiles,
                                  const std::vector<std::u16string>& unreadableFiles) {
     std::u16string text;
-    Section(text, kNotSounds, notSounds);
+    Section(text, kNotUsable, notSounds);
     Section(text, kMissingFiles, missingFiles);
     Section(text, kUnreadableFiles, unreadableFiles);
     // Each section starts with an empty line, which the first does not need.
@@ -225,7 +225,7 @@ std::u16string LoadSummary(const LoadedSet& set) {
 std::u16string LoadNotes(const LoadedSet& set) {
     std::u16string text;
     Section(text, kSkippedValues, set.skippedValues);
-    Section(text, kNotSounds, set.notSounds);
+    Section(text, kNotUsable, set.notSounds);
     Section(text, kMissingFiles, set.missingFiles);
     Section(text, kUnreadableFiles, set.unreadableFiles);
     // Invariant: the ignored entries take at most kListedIgnored lines below

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr char16_t kErrorCaption[] = u"Błąd";
 constexpr char16_t kCaption[] = u"Tonvaro";
 constexpr char16_t kDeleteBefore[] = u"Usunąć zestaw „";
 constexpr char16_t kDeleteAfter[] = u"”? Trafi do Kosza, skąd można go przywrócić.";
@@ -18,7 +17,7 @@ constexpr char16_t kGoneBefore[] = u"Zestawu „";
 constexpr char16_t kGoneAfter[] = u"” nie ma już w folderze programu.";
 constexpr char16_t kNotRecycledBefore[] = u"Nie udało się przenieść zestawu „";
 constexpr char16_t kNotRecycledAfter[] = u"” do Kosza.";
-constexpr char16_t kKeptAside[] =
+constexpr char16_t kNotPutBack[] =
     u"Zestawu nie udało się przywrócić na miejsce; jest w folderze programu w folderze:\n";
 constexpr char16_t kTakenBefore[] = u"Zestaw „";
 constexpr char16_t kTakenAfter[] = u"” już istnieje w folderze programu. Podaj inną nazwę.";
@@ -75,7 +74,7 @@ bool Recycle(WindowOperations& window, SystemOperations& system, const SetPaths&
     }
     std::u16string text = kNotRecycledBefore + paths.name + kNotRecycledAfter;
     if (!recycled.restored) {
-        text += u"\n\n" + (kKeptAside + recycled.keptAside);
+        text += u"\n\n" + (kNotPutBack + recycled.keptAside);
     } else {
         text += u"\n\n";
         text += notDone;

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr char16_t kErrorCaption[] = u"Błąd";
-constexpr char16_t kSuccessCaption[] = u"Tonvaro";
 constexpr char16_t kEmptyName[] = u"Musisz podać nazwę folderu docelowego!";
 constexpr char16_t kFolderFailed[] =
     u"Program nie mógł utworzyć katalogu docelowego (prawdopodobnie nie ma uprawnień). "

@@ -6,6 +6,10 @@
 // dialog template.
 enum class MessageIcon { Error, Information };
 
+// The captions of the boxes that tell of a failure and of work done.
+inline constexpr char16_t kErrorCaption[] = u"Błąd";
+inline constexpr char16_t kSuccessCaption[] = u"Tonvaro";
+
 class WindowOperations {
 public:
     virtual ~WindowOperations() = default;

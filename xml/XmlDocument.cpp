@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "xml/Utf8.h"
+
 namespace {
 
 // Char: TAB, LF, CR, U+0020 to U+D7FF, U+E000 to U+FFFD, U+10000 to U+10FFFF.
@@ -43,18 +45,6 @@ bool IsNameChar(char32_t point) {
     return IsNameStartChar(point) || point == '-' || point == '.' ||
            (point >= '0' && point <= '9') || point == 0xB7 || (point >= 0x300 && point <= 0x36F) ||
            point == 0x203F || point == 0x2040;
-}
-
-void AppendUtf8(std::string& out, char32_t point) {
-    static constexpr unsigned char kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
-    const size_t length = point < 0x80 ? 1 : point < 0x800 ? 2 : point < 0x10000 ? 3 : 4;
-    char bytes[4];
-    for (size_t i = length - 1; i > 0; --i) {
-        bytes[i] = static_cast<char>(0x80 | (point & 0x3F));
-        point >>= 6;
-    }
-    bytes[0] = static_cast<char>(kLead[length] | point);
-    out.append(bytes, length);
 }
 
 char LowerAscii(char byte) {

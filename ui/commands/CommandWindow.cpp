@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr char16_t kErrorCaption[] = u"Błąd";
 constexpr char16_t kQuestionCaption[] = u"Tonvaro";
 
 }  // namespace
