@@ -74,17 +74,18 @@ BOOL CALLBACK FindDialog(HWND window, LPARAM data) {
 }
 
 // The process's visible dialog window other than exclude and alsoExclude,
-// waited for.
+// waited for; looked for once at least, so that a timeout of 0 asks whether
+// one is shown now.
 HWND WaitForDialog(DWORD process, HWND exclude, DWORD timeout, HWND alsoExclude = nullptr) {
     const DWORD start = GetTickCount();
-    while (GetTickCount() - start < timeout) {
+    do {
         Search search{process, exclude, alsoExclude};
         EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
         if (search.found != nullptr) {
             return search.found;
         }
         Sleep(100);
-    }
+    } while (GetTickCount() - start < timeout);
     return nullptr;
 }
 
