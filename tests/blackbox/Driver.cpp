@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/Catalogue.h"
 #include "tests/support/SoundBytes.h"
 #include "tests/support/WinePath.h"
 #include "ui/resource.h"
@@ -54,6 +55,7 @@ std::wstring TextOf(HWND window) {
 struct Search {
     DWORD process;
     HWND exclude;
+    HWND alsoExclude = nullptr;
     HWND found = nullptr;
 };
 
@@ -63,25 +65,27 @@ BOOL CALLBACK FindDialog(HWND window, LPARAM data) {
     GetWindowThreadProcessId(window, &owner);
     wchar_t className[32] = {};
     GetClassNameW(window, className, 32);
-    if (owner == search->process && window != search->exclude && IsWindowVisible(window) &&
-        lstrcmpW(className, L"#32770") == 0) {
+    if (owner == search->process && window != search->exclude && window != search->alsoExclude &&
+        IsWindowVisible(window) && lstrcmpW(className, L"#32770") == 0) {
         search->found = window;
         return FALSE;
     }
     return TRUE;
 }
 
-// The process's visible dialog window other than exclude, waited for.
-HWND WaitForDialog(DWORD process, HWND exclude, DWORD timeout) {
+// The process's visible dialog window other than exclude and alsoExclude,
+// waited for; looked for once at least, so that a timeout of 0 asks whether
+// one is shown now.
+HWND WaitForDialog(DWORD process, HWND exclude, DWORD timeout, HWND alsoExclude = nullptr) {
     const DWORD start = GetTickCount();
-    while (GetTickCount() - start < timeout) {
-        Search search{process, exclude};
+    do {
+        Search search{process, exclude, alsoExclude};
         EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
         if (search.found != nullptr) {
             return search.found;
         }
         Sleep(100);
-    }
+    } while (GetTickCount() - start < timeout);
     return nullptr;
 }
 
@@ -240,9 +244,11 @@ double AmberShare(const RECT& place) {
 
 // The steps of tests/blackbox/x-input.sh: closing the window with unsaved
 // work asks first, "Nie" keeps everything, and after a generation nothing is
-// asked. The script gives the clicks and keys with xdotool in between; every
-// step here only starts the program, reads the window or presses what needs
-// no real input.
+// asked; the list of sets renames, deletes and opens a set, and "Nowy
+// zestaw" empties the window. The script gives the clicks and keys with
+// xdotool in between; every step here only starts the program, writes a set
+// beside it, reads the window and the disk or presses what needs no real
+// input.
 class Steps {
 public:
     explicit Steps(std::wstring program) : m_program(std::move(program)) {}
@@ -291,6 +297,26 @@ public:
             RowPoint(std::stoi(Utf8FromWide(argument)));
         } else if (step == "generated") {
             Generated(argument);
+        } else if (step == "plant-set") {
+            PlantSet(argument);
+        } else if (step == "set-list") {
+            SetListShown(std::stoi(Utf8FromWide(argument)));
+        } else if (step == "set-row") {
+            SetRowSelected(std::stoi(Utf8FromWide(argument)));
+        } else if (step == "renaming") {
+            Renaming(argument);
+        } else if (step == "renamed") {
+            const size_t space = argument.find(L' ');
+            Renamed(argument.substr(0, space),
+                    space == std::wstring::npos ? L"" : argument.substr(space + 1));
+        } else if (step == "delete-question") {
+            DeleteQuestion(argument);
+        } else if (step == "deleted") {
+            Deleted(argument);
+        } else if (step == "opened") {
+            Opened(argument);
+        } else if (step == "emptied") {
+            Emptied();
         } else {
             return false;
         }
@@ -307,12 +333,12 @@ private:
                WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT;
     }
 
-    // A box of the program other than its main window, waited for as long
-    // as the program runs.
+    // A box of the program other than its main window (and the list of sets
+    // while it is open), waited for as long as the program runs.
     HWND WaitForBox() const {
         const DWORD start = GetTickCount();
         while (Running() && GetTickCount() - start < kStepTimeoutMs) {
-            if (const HWND box = WaitForDialog(m_process.dwProcessId, m_main, 100)) {
+            if (const HWND box = WaitForDialog(m_process.dwProcessId, m_main, 100, m_setList)) {
                 return box;
             }
         }
@@ -481,11 +507,13 @@ private:
     }
 
     // After a key that generates: the success message, closed here, and the
-    // set "<name>.xml" whose row 0 is "error" (the placeholder) or "empty".
+    // set "<name>.xml" whose row 0 is "error" (the placeholder) or "empty",
+    // or with "none", no row with a value at all.
     void Generated(const std::wstring& argument) {
         const size_t space = argument.find(L' ');
         const std::wstring name = argument.substr(0, space);
-        const bool error = space != std::wstring::npos && argument.substr(space + 1) == L"error";
+        const std::wstring rows = space == std::wstring::npos ? L"" : argument.substr(space + 1);
+        const bool error = rows == L"error";
         const HWND message = WaitForBox();
         if (!Check(message != nullptr, "message shown")) {
             return;
@@ -501,6 +529,20 @@ private:
             descriptor.find("<item type=\"message.error\" file=\"%error%\"/>") != std::string::npos;
         std::printf("row 0 in the set: %s\n", hasError ? "%error%" : "nothing");
         Check(hasError == error, error ? "row 0 kept" : "row 0 cleared");
+        if (rows == L"none") {
+            Check(Count(descriptor, "file=\"") == kEventCount &&
+                      Count(descriptor, "file=\"\"") == kEventCount,
+                  "every row without a value");
+        }
+    }
+
+    static unsigned Count(const std::string& text, const std::string& part) {
+        unsigned count = 0;
+        for (size_t at = text.find(part); at != std::string::npos;
+             at = text.find(part, at + part.size())) {
+            ++count;
+        }
+        return count;
     }
 
     // The list's rows with the focus mark and with the selection, -1 for
@@ -597,12 +639,231 @@ private:
         Check(exitCode == 0, "exit code 0");
     }
 
+    // A set beside the program written as the program writes one: the
+    // folder <name> with a real WAV, start.wav, and the descriptor
+    // <name>.xml, by author "Ola", whose row 3 names that file.
+    void PlantSet(const std::wstring& name) {
+        const std::wstring folder = m_apps + name;
+        Check(CreateDirectoryW(folder.c_str(), nullptr) != FALSE, "set folder made");
+        {
+            std::ofstream sound((folder + L"\\start.wav").c_str(), std::ios::binary);
+            sound << TinyWav("planted");
+        }
+        std::string descriptor =
+            "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+            "<zykChimes author=\"Ola\" description=\"\">\n";
+        for (unsigned event = 0; event < kEventCount; ++event) {
+            const std::u16string id = EventId(event);
+            descriptor += "\t<item type=\"" + std::string(id.begin(), id.end()) + "\" file=\"";
+            if (event == 3) {
+                descriptor += Utf8FromWide(name) + "\\start.wav";
+            }
+            descriptor += "\"/>\t\n";
+        }
+        descriptor += "</zykChimes>\n";
+        std::ofstream out((m_apps + name + L".xml").c_str(), std::ios::binary);
+        out << descriptor;
+        Check(out.good(), "descriptor written");
+    }
+
+    // The list's row with the selection and its number of rows.
+    static int SelectedRowOf(HWND list) {
+        return static_cast<int>(
+            SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    }
+    static int RowCountOf(HWND list) {
+        return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    }
+
+    // The selected row of the list of sets is row, waited for.
+    bool WaitForSetRow(int row) const {
+        const HWND list = GetDlgItem(m_setList, IDC_SETS);
+        const DWORD start = GetTickCount();
+        while (SelectedRowOf(list) != row && GetTickCount() - start < kStepTimeoutMs) {
+            Sleep(50);
+        }
+        std::printf("sets: %d rows, row %d selected\n", RowCountOf(list), SelectedRowOf(list));
+        return SelectedRowOf(list) == row;
+    }
+
+    // After Ctrl+O: "Zestawy w folderze programu", owned by the main window,
+    // the focus on its list of count sets, the first one selected.
+    void SetListShown(int count) {
+        m_setList = WaitForDialog(m_process.dwProcessId, m_main, kStepTimeoutMs);
+        if (!Check(m_setList != nullptr, "list of sets shown")) {
+            return;
+        }
+        Check(TextOf(m_setList) == L"Zestawy w folderze programu", "list caption");
+        Check(GetWindow(m_setList, GW_OWNER) == m_main, "list owned by the main window");
+        const HWND list = GetDlgItem(m_setList, IDC_SETS);
+        const GUITHREADINFO info = WaitForFocus(m_setList, list);
+        Check(info.hwndFocus == list, "focus on the list of sets");
+        Check(WaitForSetRow(0), "first set selected");
+        Check(RowCountOf(list) == count, "every set listed");
+    }
+
+    // After an arrow key: the selection on row.
+    void SetRowSelected(int row) {
+        if (Check(m_setList != nullptr, "list of sets shown")) {
+            Check(WaitForSetRow(row), "row selected");
+        }
+    }
+
+    // After F2: the selected set's name in an edit box in the list, with the
+    // focus.
+    void Renaming(const std::wstring& name) {
+        if (!Check(m_setList != nullptr, "list of sets shown")) {
+            return;
+        }
+        const HWND list = GetDlgItem(m_setList, IDC_SETS);
+        HWND edit = nullptr;
+        for (const DWORD start = GetTickCount();
+             edit == nullptr && GetTickCount() - start < kStepTimeoutMs; Sleep(50)) {
+            edit = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETEDITCONTROL, 0, 0));
+        }
+        if (!Check(edit != nullptr, "name edited in the list")) {
+            return;
+        }
+        std::printf("edited: %s\n", Utf8FromWide(TextOf(edit)).c_str());
+        Check(TextOf(edit) == name, "the set's name in the edit box");
+        Check(WaitForFocus(m_setList, edit).hwndFocus == edit, "focus in the edit box");
+    }
+
+    static bool Exists(const std::wstring& path) {
+        return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+
+    // The value the descriptor gives row 3, as written.
+    static std::string Row3Value(const std::string& descriptor) {
+        const std::u16string id = EventId(3);
+        const std::string start = "type=\"" + std::string(id.begin(), id.end()) + "\" file=\"";
+        const size_t at = descriptor.find(start);
+        if (at == std::string::npos) {
+            return {};
+        }
+        const size_t from = at + start.size();
+        return descriptor.substr(from, descriptor.find('"', from) - from);
+    }
+
+    // After the new name typed and Enter: the set stands under the new name
+    // only, folder and descriptor, its descriptor naming the sound in the
+    // new folder, and the list, with no message, still shows every set and
+    // selects the renamed one where it stood.
+    void Renamed(const std::wstring& from, const std::wstring& to) {
+        const std::wstring descriptorPath = m_apps + to + L".xml";
+        const DWORD start = GetTickCount();
+        while ((Exists(m_apps + from + L".xml") || !Exists(descriptorPath)) &&
+               GetTickCount() - start < kStepTimeoutMs) {
+            Sleep(100);
+        }
+        Check(!Exists(m_apps + from + L".xml"), "old descriptor gone");
+        Check(!Exists(m_apps + from), "old folder gone");
+        const std::string descriptor = ReadAll(descriptorPath);
+        Check(!descriptor.empty(), "new descriptor there");
+        const std::string value = Row3Value(descriptor);
+        std::printf("row 3 in the set: %s\n", value.c_str());
+        Check(value == Utf8FromWide(to) + "\\start.wav", "row 3 names the sound in the new folder");
+        Check(ReadAll(m_apps + to + L"\\start.wav") == TinyWav("planted"),
+              "sound in the new folder");
+        Check(WaitForDialog(m_process.dwProcessId, m_main, 1000, m_setList) == nullptr, "no box");
+        const HWND list = GetDlgItem(m_setList, IDC_SETS);
+        Check(RowCountOf(list) == 4, "every set still listed");
+        Check(WaitForSetRow(1), "renamed set selected");
+    }
+
+    // After Delete: the question, owned by the list, with "Tak" and "Nie".
+    void DeleteQuestion(const std::wstring& name) {
+        m_box = WaitForBox();
+        if (!Check(m_box != nullptr, "question shown")) {
+            return;
+        }
+        Sleep(300);
+        Check(GetWindow(m_box, GW_OWNER) == m_setList, "question owned by the list");
+        Check(TextOf(m_box) == L"Tonvaro", "question caption");
+        const std::wstring text = TextOf(GetDlgItem(m_box, 0xFFFF));
+        std::printf("question: %s\n", Utf8FromWide(text).c_str());
+        Check(text == L"Usunąć zestaw „" + name + L"”? Trafi do Kosza, skąd można go przywrócić.",
+              "question text");
+        const std::vector<std::pair<int, std::wstring>> expected = {{IDYES, L"Tak"},
+                                                                    {IDNO, L"Nie"}};
+        Check(VisibleButtons(m_box) == expected, "buttons Tak and Nie");
+    }
+
+    // After "Tak": the set is gone from the program's folder, the list shows
+    // the others, the first selected, and no message came.
+    void Deleted(const std::wstring& name) {
+        if (m_box != nullptr) {
+            WaitUntilGone(m_box);
+        }
+        Check(m_box == nullptr || !IsWindow(m_box) || !IsWindowVisible(m_box), "question gone");
+        m_box = nullptr;
+        const DWORD start = GetTickCount();
+        while (Exists(m_apps + name + L".xml") && GetTickCount() - start < kStepTimeoutMs) {
+            Sleep(100);
+        }
+        Check(!Exists(m_apps + name + L".xml"), "descriptor gone");
+        Check(!Exists(m_apps + name), "folder gone");
+        Check(WaitForSetRow(0), "first set selected");
+        Check(RowCountOf(GetDlgItem(m_setList, IDC_SETS)) == 3, "the other sets listed");
+        Check(WaitForDialog(m_process.dwProcessId, m_main, 1000, m_setList) == nullptr, "no box");
+    }
+
+    // After Enter: the list closed, the main window shows the set, and no
+    // message came.
+    void Opened(const std::wstring& name) {
+        if (m_setList != nullptr) {
+            WaitUntilGone(m_setList);
+        }
+        Check(m_setList == nullptr || !IsWindow(m_setList) || !IsWindowVisible(m_setList),
+              "list of sets closed");
+        m_setList = nullptr;
+        const DWORD start = GetTickCount();
+        while (TextOf(m_name) != name && GetTickCount() - start < kStepTimeoutMs) {
+            Sleep(100);
+        }
+        std::printf("Nazwa: %s\n", Utf8FromWide(TextOf(m_name)).c_str());
+        Check(TextOf(m_name) == name, "the set's name shown");
+        Check(TextOf(GetDlgItem(m_main, IDC_AUTHOR)) == L"Ola", "the set's author shown");
+        Check(WaitForDialog(m_process.dwProcessId, m_main, 1000) == nullptr, "no box");
+    }
+
+    // After "Nowy zestaw": the fields empty; a question about unsaved work,
+    // had one come, is answered "Tak" and named, but nothing is unsaved
+    // right after an open, so none may come. The rows are read back from
+    // the set generated next.
+    void Emptied() {
+        const HWND author = GetDlgItem(m_main, IDC_AUTHOR);
+        HWND question = nullptr;
+        const DWORD start = GetTickCount();
+        while (!TextOf(m_name).empty() && GetTickCount() - start < kStepTimeoutMs) {
+            if (question != nullptr) {
+                Sleep(100);
+                continue;
+            }
+            question = WaitForDialog(m_process.dwProcessId, m_main, 100);
+            if (question != nullptr) {
+                Sleep(300);
+                std::printf("question: %s\n",
+                            Utf8FromWide(TextOf(GetDlgItem(question, 0xFFFF))).c_str());
+                PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+            }
+        }
+        std::printf("unsaved-work question: %s\n", question != nullptr ? "came" : "none");
+        Check(question == nullptr, "no question");
+        Check(TextOf(m_name).empty() && TextOf(author).empty() &&
+                  TextOf(GetDlgItem(m_main, IDC_DESCRIPTION)).empty(),
+              "name, author and description empty");
+        Check(WaitForDialog(m_process.dwProcessId, m_main, 1000) == nullptr, "no box");
+    }
+
     std::wstring m_program;
     std::wstring m_apps;
     PROCESS_INFORMATION m_process = {};
     HWND m_main = nullptr;
     HWND m_name = nullptr;
     HWND m_box = nullptr;
+    // "Zestawy w folderze programu" while it is open.
+    HWND m_setList = nullptr;
 };
 
 // Reads steps from standard input until it ends; each step's result is its

@@ -3,7 +3,9 @@
 # user would close it: with unsaved work Return in the name field asks first
 # and "Nie" keeps everything; right after a generation it ends at once. In
 # between, the keyboard alone: Tab through every control in reading order,
-# the Alt keys of the fields and buttons, Delete on a row. Before that, in
+# the Alt keys of the fields and buttons, Delete on a row; the list of sets
+# (Ctrl+O) with the arrows, F2 to rename, Delete and "Tak", Enter to open;
+# "Nowy zestaw" from the list's menu empties the window. Before that, in
 # the fresh window: Tab to the list, whose first row shows the focus mark,
 # the menu key and Shift+F10 open the list's menu with nothing selected,
 # "Wczytaj zestaw..." by its access key, and a double-click with the mouse
@@ -208,7 +210,46 @@ Step 120 name Wyczyszczony
 Run 30 xdotool key alt+g
 Step 120 generated Wyczyszczony empty
 
-# 9: nothing unsaved: Return in the name field ends the program at once.
+# 9: the sets beside the program, with keys alone. A set with a real WAV is
+# written beside the three generated above (Klawisze, Organy, Wyczyszczony,
+# Zestaw by name); Ctrl+O lists them, the first selected; Down selects
+# Organy; F2 edits its name in place, and the name typed with Enter renames
+# its folder and descriptor, whose row names the sound under the new folder.
+# Up selects Klawisze; Delete asks, "t" answers "Tak", and the set leaves the
+# program's folder. Enter opens the first set, Piszczałki, in the window.
+Step 120 plant-set Organy
+Run 30 xdotool key ctrl+o
+Step 120 set-list 4
+Run 30 xdotool key Down
+Step 120 set-row 1
+Run 30 xdotool key F2
+Step 120 renaming Organy
+Run 60 xdotool type --delay 50 Piszczałki
+Run 30 xdotool key Return
+Step 120 renamed Organy Piszczałki
+Run 30 xdotool key Up
+Step 120 set-row 0
+Run 30 xdotool key Delete
+Step 120 delete-question Klawisze
+Run 30 xdotool key t
+Step 120 deleted Klawisze
+Run 30 xdotool key Return
+Step 120 opened Piszczałki
+
+# 10: "Nowy zestaw" from the list's menu (the menu key, "n") empties the
+# window without a question: nothing is unsaved right after an open. The
+# set generated next under a typed name has no row with a value.
+Run 30 xdotool key Menu
+Step 120 menu
+Run 30 xdotool key n
+Step 120 emptied
+Run 30 xdotool key alt+n
+Run 60 xdotool type --delay 50 Pusty
+Step 120 name Pusty
+Run 30 xdotool key alt+g
+Step 120 generated Pusty none
+
+# 11: nothing unsaved: Return in the name field ends the program at once.
 ClickName
 Run 30 xdotool key Return
 Step 120 ended
