@@ -13,14 +13,13 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 bash scripts/setup.sh >/dev/null
-# The release program (its size and imports), the benchmark programs in the
-# x86_64 test build (generation, packing, the window driven from outside),
-# and the x86_64 program and reference windows built as the release is
-# (start-up and memory, where 32-bit programs may run only under emulation).
+# The release program (its size and imports), and the x86_64 program, the
+# benchmark programs and the reference windows built as the release is
+# (size-optimized, static, the small runtime): every time and memory figure
+# is measured on that build, where 32-bit programs may run only under
+# emulation.
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 --target Tonvaro >/dev/null
-cmake --preset win64 >/dev/null
-cmake --build --preset win64 --target Tonvaro tonvaro_benchmarks >/dev/null
 cmake --preset bench64 >/dev/null
 cmake --build --preset bench64 --target all tonvaro_benchmarks >/dev/null
 
@@ -62,33 +61,32 @@ printf 'figure\trelease exe size\t%s bytes\t-\t%s\t<=245760\twin32 (the release)
 printf 'figure\tDLLs imported that are not Windows'"'"' own\t%s\tWindows'"'"' own: %s\t%s\t<=0\twin32 (the release)\n' \
   "${foreign:-none}" "$(tr '\n' ' ' <<<"$imports" | sed 's/ $//')" "$(wc -w <<<"$foreign")" >>"$results"
 
-win64="win64 (x86_64 test build)"
-echo "== set generation in process ($win64, $place)"
-Measure "$win64, $place" build/win64/bench/tonvaro_generate_bench.exe "${GENERATE_ROUNDS:-11}" "$work"
-echo "== set generation through the program's window ($win64, $place)"
-Measure "$win64, $place" build/win64/bench/tonvaro_window_generate_bench.exe \
-  "${WINDOW_ROUNDS:-7}" "$root/build/win64/Tonvaro.exe" "$work"
-echo "== set generation through the window in process ($win64, $place)"
-Measure "$win64, $place" build/win64/bench/tonvaro_window_generate_profile.exe \
+bench64="bench64 (x86_64 built as the release)"
+echo "== set generation in process ($bench64, $place)"
+Measure "$bench64, $place" build/bench64/bench/tonvaro_generate_bench.exe "${GENERATE_ROUNDS:-11}" "$work"
+echo "== set generation through the program's window ($bench64, $place)"
+Measure "$bench64, $place" build/bench64/bench/tonvaro_window_generate_bench.exe \
+  "${WINDOW_ROUNDS:-7}" "$root/build/bench64/Tonvaro.exe" "$work"
+echo "== set generation through the window in process ($bench64, $place)"
+Measure "$bench64, $place" build/bench64/bench/tonvaro_window_generate_profile.exe \
   "${WINDOW_ROUNDS:-7}" "$work"
 if [[ -n "${BENCH_DISK_WORK:-}" ]]; then
   mkdir -p "$BENCH_DISK_WORK"
   disk="$(df --output=fstype "$BENCH_DISK_WORK" | tail -1 | tr -d ' ')"
-  echo "== set generation in process ($win64, $disk, against copies that are flushed)"
-  Measure "$win64, $disk" build/win64/bench/tonvaro_generate_bench.exe "${GENERATE_ROUNDS:-11}" \
+  echo "== set generation in process ($bench64, $disk, against copies that are flushed)"
+  Measure "$bench64, $disk" build/bench64/bench/tonvaro_generate_bench.exe "${GENERATE_ROUNDS:-11}" \
     "$BENCH_DISK_WORK" flushed
 fi
 
 # Packing the generated set and installing a pack made by Info-ZIP's zip -6,
 # each against its loop; then the memory of each against the idle window, in
 # the build made as the release is.
-echo "== packing and installing a set ($win64, $place)"
+echo "== packing and installing a set ($bench64, $place)"
 rm -rf "$work/packs"
-Measure "$win64, $place" build/win64/bench/tonvaro_pack_bench.exe make "$work/packs"
+Measure "$bench64, $place" build/bench64/bench/tonvaro_pack_bench.exe make "$work/packs"
 (cd "$work/packs/program" && zip -6 -qr ../zip6.zip zestaw.xml zestaw)
-Measure "$win64, $place" build/win64/bench/tonvaro_pack_bench.exe run "${PACK_ROUNDS:-7}" \
+Measure "$bench64, $place" build/bench64/bench/tonvaro_pack_bench.exe run "${PACK_ROUNDS:-7}" \
   "$work/packs"
-bench64="bench64 (x86_64 built as the release)"
 echo "== memory while packing and installing ($bench64)"
 Measure "$bench64, $place" build/bench64/bench/tonvaro_pack_memory_bench.exe pack "$work/packs"
 Measure "$bench64, $place" build/bench64/bench/tonvaro_pack_memory_bench.exe install "$work/packs"
@@ -98,7 +96,7 @@ rm -rf "$work/packs"
 # where 32-bit Linux programs run only under emulation, a 32-bit start takes
 # about a minute and says nothing about Tonvaro.
 echo "== start-up and peak working set ($bench64)"
-Measure "$bench64" build/win64/bench/tonvaro_startup_bench.exe "${STARTUP_ROUNDS:-11}" \
+Measure "$bench64" build/bench64/bench/tonvaro_startup_bench.exe "${STARTUP_ROUNDS:-11}" \
   "$root/build/bench64/Tonvaro.exe" "$root/build/bench64/bench/tonvaro_same_window_dialog.exe" \
   "$root/build/bench64/bench/tonvaro_same_window_imports.exe" \
   "$root/build/bench64/bench/tonvaro_minimal_dialog.exe"
