@@ -1,10 +1,10 @@
 // The second reference for start-up measurements: Tonvaro's own dialog
 // template, manifest and list contents shown by the plainest code that can
-// show them on every Windows the program runs on (columns, the 32 labels, the
-// source box, and the registration of the control classes that Windows XP
-// needs), without anything else the program does at start: no component
-// library, no font of its own, no groups, no resizing, no version or theme
-// questions, no file-dialog imports.
+// show them on every Windows the program runs on (columns, the 32 labels,
+// the source box, the list's extended style, and the registration of the
+// control classes that Windows XP needs), without anything else the program
+// does at start: no component library, no font of its own, no groups, no
+// resizing, no version or theme questions, no file-dialog imports.
 #include <windows.h>
 #include <commctrl.h>
 #ifdef TONVARO_IMPORT_SOUND_AND_SHELL
@@ -21,6 +21,10 @@ namespace {
 
 void Fill(HWND dialog) {
     const HWND list = GetDlgItem(dialog, IDC_EVENTS);
+    // The list's own style is part of the window: its double buffer (a
+    // bitmap as large as the list, about 0.8 MB here) is not counted as
+    // something Tonvaro adds.
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     const wchar_t* titles[] = {L"Typ", L"Plik"};
     const int widths[] = {200, 600};
     for (int column = 0; column < 2; ++column) {

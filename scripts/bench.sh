@@ -96,10 +96,21 @@ rm -rf "$work/packs"
 # where 32-bit Linux programs run only under emulation, a 32-bit start takes
 # about a minute and says nothing about Tonvaro.
 echo "== start-up and peak working set ($bench64)"
+# Each program starts from a folder of its own that holds it alone, as a
+# user's copy of Tonvaro does (at start it looks through its folder).
+startup="$work/startup"
+rm -rf "$startup"
+for program in build/bench64/Tonvaro.exe build/bench64/bench/tonvaro_same_window_dialog.exe \
+  build/bench64/bench/tonvaro_same_window_imports.exe build/bench64/bench/tonvaro_minimal_dialog.exe; do
+  name="$(basename "$program" .exe)"
+  mkdir -p "$startup/$name"
+  cp "$program" "$startup/$name/"
+done
 Measure "$bench64" build/bench64/bench/tonvaro_startup_bench.exe "${STARTUP_ROUNDS:-11}" \
-  "$root/build/bench64/Tonvaro.exe" "$root/build/bench64/bench/tonvaro_same_window_dialog.exe" \
-  "$root/build/bench64/bench/tonvaro_same_window_imports.exe" \
-  "$root/build/bench64/bench/tonvaro_minimal_dialog.exe"
+  "$startup/Tonvaro/Tonvaro.exe" "$startup/tonvaro_same_window_dialog/tonvaro_same_window_dialog.exe" \
+  "$startup/tonvaro_same_window_imports/tonvaro_same_window_imports.exe" \
+  "$startup/tonvaro_minimal_dialog/tonvaro_minimal_dialog.exe"
+rm -rf "$startup"
 
 # The table: a figure meets its budget when the compared number (a ratio, a
 # difference in MB, a count of bytes or of libraries) is at most the budget.
