@@ -47,6 +47,7 @@ Result Measure(const std::u16string& root, const std::vector<std::u16string>& so
     std::vector<double> unflushed;
     std::vector<double> copy;
     std::vector<std::array<double, TimedSystem::kPartCount>> parts;
+    std::vector<double> rest;
     std::vector<std::array<double, TimedSystem::kPartCount>> unflushedParts;
     // Round -1 warms the caches after the sources were written and is not counted.
     for (int round = -1; round < rounds; ++round) {
@@ -72,6 +73,13 @@ Result Measure(const std::u16string& root, const std::vector<std::u16string>& so
                 if (round >= 0) {
                     (side == 0 ? generate : unflushed).push_back(seconds);
                     (side == 0 ? parts : unflushedParts).push_back(system.spent);
+                    if (side == 0) {
+                        double timed = 0;
+                        for (const double part : system.spent) {
+                            timed += part;
+                        }
+                        rest.push_back(seconds - timed);
+                    }
                 }
             } else {
                 const double start = Now();
@@ -103,6 +111,9 @@ Result Measure(const std::u16string& root, const std::vector<std::u16string>& so
     std::printf("%-22s C A without flushes %9.2f ms   C/B %.3f   flushes cost A-C %.2f ms\n", "",
                 Median(unflushed) * 1000, Median(unflushedRatios), Median(flushCosts) * 1000);
     PrintParts("  A spends", parts);
+    std::printf(
+        "  A outside the system side (building the descriptor, the checks of names) %.1f ms\n",
+        Median(rest) * 1000);
     PrintParts("  C spends", unflushedParts);
     return result;
 }

@@ -21,7 +21,19 @@
 // beside it cost the caller nothing but the wait at their end.
 class TimedSystem : public Win32SystemOperations {
 public:
-    enum Part { Copy, Flush, Read, Examine, Write, Folders, Remove, Recycle, kPartCount };
+    enum Part {
+        Copy,
+        Flush,
+        Read,
+        Examine,
+        Write,
+        Folders,
+        Remove,
+        Recycle,
+        Lock,
+        Wait,
+        kPartCount
+    };
 
 private:
     template <typename Call>
@@ -51,11 +63,27 @@ public:
             task.Run();
         }
     }
+    void WaitBeside() override {
+        Timed(Wait, [&] {
+            Win32SystemOperations::WaitBeside();
+            return true;
+        });
+    }
+    bool LockSaving(const std::u16string& programDirectory) override {
+        return Timed(Lock, [&] { return Win32SystemOperations::LockSaving(programDirectory); });
+    }
+    void UnlockSaving() override {
+        Timed(Lock, [&] {
+            Win32SystemOperations::UnlockSaving();
+            return true;
+        });
+    }
     std::array<double, kPartCount> spent = {};
 
     static const char* Name(int part) {
         static const char* const names[kPartCount] = {"copy",  "flush",   "read",   "examine",
-                                                      "write", "folders", "remove", "recycle"};
+                                                      "write", "folders", "remove", "recycle",
+                                                      "lock",  "wait"};
         return names[part];
     }
 
