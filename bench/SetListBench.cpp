@@ -32,6 +32,7 @@
 #include "store/SetList.h"
 #include "tests/support/WinePath.h"
 #include "ui/SetListDialog.h"
+#include "ui/SetListView.h"
 
 namespace {
 
@@ -171,6 +172,7 @@ LRESULT CALLBACK NoticeDialog(int code, WPARAM wParam, LPARAM lParam) {
 struct DialogRound {
     double longestAnswer = 0;  // seconds
     double listed = 0;         // seconds from opening until every set showed
+    double longestAt = 0;      // seconds from opening until the longest wait began
     int answers = 0;
 };
 
@@ -181,7 +183,7 @@ struct Pinger {
     DialogRound round;
 };
 
-// Sends the owner WM_NULL again and again until the dialog shows count
+// Sends the owner WM_NULL again and again, a millisecond apart, until the dialog shows count
 // rows, then closes it with "Zamknij".
 DWORD WINAPI Ping(void* data) {
     auto& pinger = *static_cast<Pinger*>(data);
@@ -192,7 +194,10 @@ DWORD WINAPI Ping(void* data) {
         if (!SendMessageTimeoutW(pinger.owner, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer)) {
             return 1;
         }
-        round.longestAnswer = std::max(round.longestAnswer, Now() - sent);
+        if (Now() - sent > round.longestAnswer) {
+            round.longestAnswer = Now() - sent;
+            round.longestAt = sent - pinger.opened;
+        }
         ++round.answers;
         const HWND dialog = g_dialog;
         if (dialog == nullptr) {
@@ -207,6 +212,9 @@ DWORD WINAPI Ping(void* data) {
             PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);  // listed stays 0: a failure
             return 1;
         }
+        // A pause between two messages, so that the pings themselves (each a
+        // round trip to Wine's server) do not slow the reading they watch.
+        Sleep(1);
     }
 }
 
@@ -299,6 +307,7 @@ int main(int argc, char** argv) {
     BenchActions actions(system, apps);
     std::vector<double> longest;
     std::vector<double> listedInDialog;
+    std::vector<double> longestAt;
     double worst = 0;
     int answers = 0;
     for (int round = -1; round < rounds; ++round) {
@@ -309,11 +318,31 @@ int main(int argc, char** argv) {
         if (round >= 0) {
             longest.push_back(measured.longestAnswer);
             listedInDialog.push_back(measured.listed);
+            longestAt.push_back(measured.longestAt);
             worst = std::max(worst, measured.longestAnswer);
             answers += measured.answers;
         }
     }
     UnhookWindowsHookEx(hook);
+
+    // What the window's thread does itself: the folder's one listing as the
+    // dialog opens, and showing the sets once read.
+    std::vector<double> finding;
+    std::vector<double> filling;
+    std::vector<ListedSet> read;
+    ListSets(system, apps, read);
+    const HWND list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | LVS_REPORT, 0, 0, 600, 400,
+                                      owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+    InitSetListView(list, 96);
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<std::u16string> names;
+        double start = Now();
+        FindSetNames(system, apps, names);
+        finding.push_back(Now() - start);
+        start = Now();
+        FillSetListView(list, read, kNameColumn, true);
+        filling.push_back(Now() - start);
+    }
     DestroyWindow(owner);
     RemoveTree(root);
 
@@ -326,6 +355,12 @@ int main(int argc, char** argv) {
         "  longest answer of its window        %9.1f ms (median of rounds; %.1f ms at "
         "worst, %d answers)\n",
         Median(longest) * 1000, worst * 1000, answers);
+    std::printf("  the longest wait began              %9.1f ms after the dialog began to open\n",
+                Median(longestAt) * 1000);
+    std::printf(
+        "  of which on the window's thread: the folder listed %.1f ms, the rows shown "
+        "(on a hidden list) %.1f ms\n",
+        Median(finding) * 1000, Median(filling) * 1000);
     const std::string name = "the list of " + std::to_string(count) + " sets of 32 WAVs, ListSets";
     PrintTimeFigure(name.c_str(), Median(listSeconds), "descriptors and sound headers read",
                     Median(loopSeconds), Median(ratios), 1.5);
