@@ -1,5 +1,7 @@
 #include "ui/commands/SetListCommand.h"
 
+#include <atomic>
+
 #include "store/LoadSet.h"
 #include "store/ManageSets.h"
 #include "store/PublishSet.h"
