@@ -523,6 +523,35 @@ TEST_F(SetList, EscWhileManySetsAreReadStopsTheReading) {
     EXPECT_FALSE(AsksBeforeClosing());
 }
 
+// After a command the sets are read again the same way: with many, beside
+// the window, and the list then goes on at the deleted set's neighbour.
+TEST_F(SetList, AfterDeletingFromManySetsTheListGoesOnAtTheNeighbour) {
+    auto names = MakeSets(13);
+    std::vector<std::u16string> after;
+    std::u16string selected;
+    const auto listed = [](int rows) {
+        return [rows](HWND dialog) {
+            return SendMessageW(SetsList(dialog), LVM_GETITEMCOUNT, 0, 0) == rows;
+        };
+    };
+    m_driver.PlanWhen(listed(13), [&](HWND dialog) {
+        m_responder.PlanMessageBoxAnswer(IDYES);
+        Key(SetsList(dialog), VK_END);
+        Key(SetsList(dialog), VK_DELETE);
+    });
+    m_driver.PlanWhen(listed(12), [&](HWND dialog) {
+        after = Names(SetsList(dialog));
+        selected = SetsCell(SetsList(dialog), SelectedOf(SetsList(dialog)), 0);
+    });
+    OpenByMenu();
+    ASSERT_EQ(m_responder.messageBoxes.size(), 1u);
+    EXPECT_EQ(m_responder.messageBoxes[0].text,
+              u"Usunąć zestaw „Zestaw 12”? Trafi do Kosza, skąd można go przywrócić.");
+    names.pop_back();
+    EXPECT_EQ(after, names);
+    EXPECT_EQ(selected, u"Zestaw 11");
+}
+
 // Ctrl+O in the main window, run as the program runs it, opens the list.
 TEST(SetListKey, CtrlOOpensTheListOfSets) {
     TempFolder temp;
