@@ -6,7 +6,8 @@
 # by round; the run ends with one table of the figures, their references,
 # ratios and budgets, and the build each was measured on. Asserts nothing.
 #
-# Rounds: GENERATE_ROUNDS, WINDOW_ROUNDS, PACK_ROUNDS, STARTUP_ROUNDS.
+# Rounds: GENERATE_ROUNDS, WINDOW_ROUNDS, PACK_ROUNDS, STARTUP_ROUNDS,
+# SET_LIST_ROUNDS.
 # BENCH_DISK_WORK=<a folder on a disk> measures generation there as well,
 # against a loop that copies and flushes each file.
 set -euo pipefail
@@ -91,6 +92,12 @@ echo "== memory while packing and installing ($bench64)"
 Measure "$bench64, $place" build/bench64/bench/tonvaro_pack_memory_bench.exe pack "$work/packs"
 Measure "$bench64, $place" build/bench64/bench/tonvaro_pack_memory_bench.exe install "$work/packs"
 rm -rf "$work/packs"
+
+# The list of a thousand sets against the reads it needs, and how long the
+# dialog's window waits to answer while it reads them.
+echo "== the list of sets ($bench64, $place)"
+Measure "$bench64, $place" build/bench64/bench/tonvaro_set_list_bench.exe "${SET_LIST_ROUNDS:-5}" \
+  "$work" 1000
 
 # Start-up and memory of the program built as the release is, for x86_64:
 # where 32-bit Linux programs run only under emulation, a 32-bit start takes

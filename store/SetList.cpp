@@ -55,11 +55,52 @@ std::u16string Counted(int count, const char16_t* one, const char16_t* few, cons
     return DecimalText(count) + many;
 }
 
+// One set as the list shows it; false when what stands under its names is no
+// set to list.
+bool ReadListedSet(SystemOperations& system, const SetPaths& paths, ListedSet& set) {
+    // The same rules as ExamineSet's, applied with one read: a plain
+    // descriptor, a plain folder or none, no link in the folder, and a
+    // descriptor the reader accepts.
+    if (system.KindOf(paths.descriptor) != PathKind::File ||
+        system.KindOf(paths.journal) != PathKind::None) {
+        return false;
+    }
+    const PathKind folder = system.KindOf(paths.folder);
+    if (folder != PathKind::None && folder != PathKind::Folder) {
+        return false;
+    }
+    std::u16string link;
+    if (folder == PathKind::Folder && (!FindLink(system, paths.folder, link) || !link.empty())) {
+        return false;
+    }
+    std::string bytes;
+    if (!ReadDescriptor(system, paths.descriptor, bytes, set.modified)) {
+        return false;
+    }
+    const LoadResult loaded = LoadSetFromBytes(paths.descriptor, bytes, system);
+    if (!loaded.loaded) {
+        return false;
+    }
+    const LoadedSet& read = loaded.set;
+    set.name = read.name;
+    set.author = read.author;
+    for (size_t event = 0; event < read.rows.size(); ++event) {
+        if (!read.rows[event].empty() || !read.writtenFiles[event].empty()) {
+            ++set.sounds;
+        }
+    }
+    set.missingFiles = static_cast<int>(read.missingFiles.size());
+    set.unreadableFiles = static_cast<int>(read.unreadableFiles.size());
+    set.notSounds = static_cast<int>(read.notSounds.size());
+    set.damaged = read.ignored > 0 || !read.skippedValues.empty();
+    return true;
+}
+
 }  // namespace
 
-bool ListSets(SystemOperations& system, const std::u16string& programDirectory,
-              std::vector<ListedSet>& sets) {
-    sets.clear();
+bool FindSetNames(SystemOperations& system, const std::u16string& programDirectory,
+                  std::vector<std::u16string>& names) {
+    names.clear();
     std::vector<FolderEntry> entries;
     if (!system.FolderEntries(programDirectory, entries)) {
         return false;
@@ -67,51 +108,37 @@ bool ListSets(SystemOperations& system, const std::u16string& programDirectory,
     for (const FolderEntry& entry : entries) {
         // A set is named by its descriptor, a plain file "<name>.xml"; the
         // staging descriptor ends otherwise and is never taken for one.
-        if (entry.kind != PathKind::File || !IsDescriptorFileName(entry.name) ||
-            entry.name.size() <= 4) {
-            continue;
+        if (entry.kind == PathKind::File && IsDescriptorFileName(entry.name) &&
+            entry.name.size() > 4) {
+            names.push_back(entry.name.substr(0, entry.name.size() - 4));
         }
-        const SetPaths paths =
-            SetPathsFor(programDirectory, entry.name.substr(0, entry.name.size() - 4));
-        // The same rules as ExamineSet's, applied with one read: a plain
-        // descriptor, a plain folder or none, no link in the folder, and a
-        // descriptor the reader accepts.
-        if (system.KindOf(paths.descriptor) != PathKind::File ||
-            system.KindOf(paths.journal) != PathKind::None) {
-            continue;
-        }
-        const PathKind folder = system.KindOf(paths.folder);
-        if (folder != PathKind::None && folder != PathKind::Folder) {
-            continue;
-        }
-        std::u16string link;
-        if (folder == PathKind::Folder &&
-            (!FindLink(system, paths.folder, link) || !link.empty())) {
-            continue;
-        }
-        std::string bytes;
-        ListedSet set;
-        if (!ReadDescriptor(system, paths.descriptor, bytes, set.modified)) {
-            continue;
-        }
-        const LoadResult loaded = LoadSetFromBytes(paths.descriptor, bytes, system);
-        if (!loaded.loaded) {
-            continue;
-        }
-        const LoadedSet& read = loaded.set;
-        set.name = read.name;
-        set.author = read.author;
-        for (size_t event = 0; event < read.rows.size(); ++event) {
-            if (!read.rows[event].empty() || !read.writtenFiles[event].empty()) {
-                ++set.sounds;
-            }
-        }
-        set.missingFiles = static_cast<int>(read.missingFiles.size());
-        set.unreadableFiles = static_cast<int>(read.unreadableFiles.size());
-        set.notSounds = static_cast<int>(read.notSounds.size());
-        set.damaged = read.ignored > 0 || !read.skippedValues.empty();
-        sets.push_back(std::move(set));
     }
+    return true;
+}
+
+void ReadListedSets(SystemOperations& system, const std::u16string& programDirectory,
+                    const std::vector<std::u16string>& names, std::vector<ListedSet>& sets,
+                    const std::atomic<bool>* stop) {
+    sets.clear();
+    for (const std::u16string& name : names) {
+        if (stop != nullptr && stop->load()) {
+            return;
+        }
+        ListedSet set;
+        if (ReadListedSet(system, SetPathsFor(programDirectory, name), set)) {
+            sets.push_back(std::move(set));
+        }
+    }
+}
+
+bool ListSets(SystemOperations& system, const std::u16string& programDirectory,
+              std::vector<ListedSet>& sets) {
+    sets.clear();
+    std::vector<std::u16string> names;
+    if (!FindSetNames(system, programDirectory, names)) {
+        return false;
+    }
+    ReadListedSets(system, programDirectory, names, sets, nullptr);
     return true;
 }
 

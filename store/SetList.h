@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,17 @@ struct ListedSet {
 // listed. False when the program's folder cannot be listed.
 bool ListSets(SystemOperations& system, const std::u16string& programDirectory,
               std::vector<ListedSet>& sets);
+// ListSets in two steps, for a caller that reads the sets on another thread:
+// the names of the descriptors beside the program (one listing of the
+// folder; false when it cannot be listed), then the sets of those names,
+// each read as ListSets reads it and left out when it is no set to list.
+// The reading ends before the next set once stop is set, with the sets read
+// so far.
+bool FindSetNames(SystemOperations& system, const std::u16string& programDirectory,
+                  std::vector<std::u16string>& names);
+void ReadListedSets(SystemOperations& system, const std::u16string& programDirectory,
+                    const std::vector<std::u16string>& names, std::vector<ListedSet>& sets,
+                    const std::atomic<bool>* stop);
 
 // The set's "Dźwięki" column: "12 z 32".
 std::u16string SoundsText(const ListedSet& set);

@@ -3,6 +3,8 @@
 #include <windowsx.h>
 #include <commctrl.h>
 
+#include <utility>
+
 #include "ui/DialogWindowOperations.h"
 #include "ui/EventList.h"
 #include "ui/FitToScreen.h"
@@ -15,6 +17,12 @@ namespace {
 // edit has ended by then, and the questions and messages of a rename are not
 // shown from inside the list's notification.
 constexpr UINT kRenameMessage = WM_APP + 1;
+// Posted by the read beside the window once it has read every set.
+constexpr UINT kReadMessage = WM_APP + 2;
+
+// The buttons that act on the selected set.
+constexpr int kSetButtons[] = {IDC_SET_OPEN, IDC_SET_PACK, IDC_SET_RENAME, IDC_SET_DELETE,
+                               IDC_SET_SHOW};
 
 constexpr ResizeEntry kResizeMap[] = {
     {IDC_SETS, DLSZ_SIZE_X | DLSZ_SIZE_Y}, {IDC_SET_OPEN, DLSZ_MOVE_X},
@@ -57,6 +65,11 @@ bool IsCommand(UINT message, LPARAM lParam) {
     }
 }
 
+// Whether a command closes the dialog: Esc, "Zamknij", the title bar's close.
+bool IsClosing(UINT message, WPARAM wParam) {
+    return message == WM_CLOSE || (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL);
+}
+
 }  // namespace
 
 bool SetListDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -64,7 +77,10 @@ bool SetListDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, L
     // One command at a time: long work answers this dialog's messages, and a
     // second command (or closing the list) must not act on a set that the
     // first one is changing. A label edit asked for then is refused.
-    if (m_open > 0 && IsCommand(message, lParam)) {
+    // While the sets are read beside the window, only closing is taken: a
+    // command never acts on a list half read.
+    if (IsCommand(message, lParam) &&
+        (m_open > 0 || (m_reading.Reading() && !IsClosing(message, wParam)))) {
         result = message == WM_NOTIFY ? TRUE : 0;
         return true;
     }
@@ -87,6 +103,24 @@ bool SetListDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, L
         case kRenameMessage:
             Rename(m_renameFrom, m_renameTo);
             return true;
+        case kReadMessage: {
+            std::vector<ListedSet> sets;
+            if (m_reading.Finished(wParam, sets)) {
+                ShowRead(std::move(sets));
+            }
+            return true;
+        }
+        case WM_SETCURSOR:
+            if (m_reading.Reading() && LOWORD(lParam) == HTCLIENT) {
+                SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+                result = TRUE;
+                return true;
+            }
+            return false;
+        case WM_DESTROY:
+            // The read ends before the window it reports to goes.
+            m_reading.Stop();
+            return false;
         default:
             return false;
     }
@@ -126,10 +160,32 @@ void SetListDialog::OnInitDialog() {
 }
 
 void SetListDialog::Refresh(const std::u16string& name, int row) {
+    m_focusName = name;
+    m_focusRow = row;
+    std::vector<ListedSet> sets;
+    if (m_reading.Start(m_hWnd, kReadMessage, sets)) {
+        ShowRead(std::move(sets));
+        return;
+    }
+    // Read beside the window: no row of the old list stays meanwhile.
     const HWND list = List();
+    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
     m_sets.clear();
-    m_actions.ListSets(m_sets);
+    SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
+    for (int id : kSetButtons) {
+        EnableWindow(GetDlgItem(id), FALSE);
+    }
+}
+
+void SetListDialog::ShowRead(std::vector<ListedSet> sets) {
+    const HWND list = List();
+    m_sets = std::move(sets);
     FillSetListView(list, m_sets, m_sortColumn, m_ascending);
+    for (int id : kSetButtons) {
+        EnableWindow(GetDlgItem(id), TRUE);
+    }
+    const std::u16string& name = m_focusName;
+    const int row = m_focusRow;
     const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     int at = name.empty() ? -1 : RowOfSet(list, m_sets, name);
     if (at < 0) {
@@ -154,6 +210,7 @@ void SetListDialog::OnCommand(int id) {
             Open();
             break;
         case IDCANCEL:
+            m_reading.AskToStop();
             EndDialog(m_hWnd, IDCANCEL);
             break;
         case IDC_SET_PACK:

@@ -6,17 +6,15 @@
 #include <vector>
 
 #include "store/SetList.h"
+#include "ui/SetListReading.h"
 #include "ui/resource.h"
 #include "win/DialogImpl.h"
 #include "win/DialogResizer.h"
 
 // What the dialog's commands do to a set, each owned by the dialog (owner)
-// for what it shows.
-class SetListActions {
+// for what it shows, and how the dialog reads the sets (see SetListReader).
+class SetListActions : public SetListReader {
 public:
-    virtual ~SetListActions() = default;
-    // The sets beside the program; false when the folder cannot be listed.
-    virtual bool ListSets(std::vector<ListedSet>& sets) = 0;
     virtual void Pack(HWND owner, const std::u16string& name) = 0;
     // The set's new name, or empty when it keeps the old one.
     virtual std::u16string Rename(HWND owner, const std::u16string& name,
@@ -47,8 +45,11 @@ private:
     bool OnNotify(const NMHDR& header, LRESULT& result);
     void OnCommand(int id);
     // Reads the sets again and shows them; the focus goes to the list at the
-    // set named so, else at row (or the last row).
+    // set named so, else at row (or the last row). Many sets are read beside
+    // the window: the list stays empty and takes no command but "Zamknij"
+    // until they are all read (ShowRead).
     void Refresh(const std::u16string& name, int row);
+    void ShowRead(std::vector<ListedSet> sets);
     // The selected set's name, or empty.
     std::u16string Selected() const;
     void Open();
@@ -70,4 +71,8 @@ private:
     // A name typed in the list, renamed once the edit has ended.
     std::u16string m_renameFrom;
     std::u16string m_renameTo;
+    // Where Refresh puts the focus once the sets are read.
+    std::u16string m_focusName;
+    int m_focusRow = 0;
+    SetListReading m_reading{m_actions};
 };

@@ -1,13 +1,16 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "tests/support/SoundBytes.h"
 #include "tests/ui/MainDialogFixture.h"
 #include "tests/ui/ModalRun.h"
+#include "ui/SetListReading.h"
 
 namespace {
 
@@ -122,6 +125,79 @@ void Key(HWND window, UINT key) {
     SendMessageW(window, WM_KEYUP, key, 0);
 }
 
+// Holds the first sound header the list reads until released, as a slow
+// disk would, and counts the headers read.
+class HeldRead {
+public:
+    explicit HeldRead(FailingSystem& files) : m_files(files) {
+        m_files.afterRead = [this](const std::u16string&) {
+            ++m_reads;
+            if (!m_held.exchange(true)) {
+                SetEvent(m_reached);
+                // At most a while, so that a read on the window's own
+                // thread ends the test in failures, not in a hang.
+                WaitForSingleObject(m_release, 5000);
+            }
+        };
+    }
+    ~HeldRead() {
+        Release();
+        m_files.afterRead = nullptr;
+        CloseHandle(m_reached);
+        CloseHandle(m_release);
+    }
+    HeldRead(const HeldRead&) = delete;
+    HeldRead& operator=(const HeldRead&) = delete;
+
+    bool Reached() const { return WaitForSingleObject(m_reached, 0) == WAIT_OBJECT_0; }
+    void Release() { SetEvent(m_release); }
+    int Reads() const { return m_reads; }
+
+private:
+    FailingSystem& m_files;
+    HANDLE m_reached = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE m_release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> m_held{false};
+    std::atomic<int> m_reads{0};
+};
+
+// The rows of the list the moment the dialog "Zestawy w folderze programu"
+// is first activated, as it shows.
+class RowsWhenShown {
+public:
+    RowsWhenShown() {
+        s_self = this;
+        m_hook = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+    }
+    ~RowsWhenShown() {
+        UnhookWindowsHookEx(m_hook);
+        s_self = nullptr;
+    }
+    RowsWhenShown(const RowsWhenShown&) = delete;
+    RowsWhenShown& operator=(const RowsWhenShown&) = delete;
+
+    int rows = -1;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_ACTIVATE && s_self != nullptr && s_self->rows < 0) {
+            const HWND window = reinterpret_cast<HWND>(wParam);
+            wchar_t title[64] = {};
+            GetWindowTextW(window, title, 64);
+            if (wcscmp(title, kTitle) == 0) {
+                s_self->rows = static_cast<int>(
+                    SendMessageW(GetDlgItem(window, IDC_SETS), LVM_GETITEMCOUNT, 0, 0));
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static RowsWhenShown* s_self;
+    HHOOK m_hook = nullptr;
+};
+
+RowsWhenShown* RowsWhenShown::s_self = nullptr;
+
 class SetList : public MainDialogFixture {
 protected:
     // A set generated through the window with sounds placeholders in its
@@ -147,6 +223,22 @@ protected:
     // popup menu after a message box can end on the first key posted to it;
     // one menu opened and left with Escape just before lets the letter
     // reach it.
+    // Alfa, made as MakeSet makes it, and more sets beside it, "Zestaw 01"
+    // on, copies of its descriptor naming its sound: every set's name.
+    std::vector<std::u16string> MakeSets(int count) {
+        MakeSet(u"Alfa", u"Ola", 2);
+        std::vector<std::u16string> names{u"Alfa"};
+        for (int number = 1; number < count; ++number) {
+            const std::u16string name = std::u16string(u"Zestaw ") +
+                                        static_cast<char16_t>(u'0' + number / 10) +
+                                        static_cast<char16_t>(u'0' + number % 10);
+            std::filesystem::copy_file(NativePath(m_apps + u"Alfa.xml"),
+                                       NativePath(m_apps + name + u".xml"));
+            names.push_back(name);
+        }
+        return names;
+    }
+
     void ChooseFromMenu(wchar_t letter) {
         SendMessageW(List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List()), MAKELPARAM(-1, -1));
         m_responder.menus.clear();
@@ -332,6 +424,132 @@ TEST_F(SetList, SpakujPacksTheSelectedSet) {
     EXPECT_EQ(m_responder.messageBoxes[0].text, u"Zestaw „Alfa” spakowano do pliku:\n" + target);
     EXPECT_FALSE(ReadBytes(target).empty());
     EXPECT_FALSE(AsksBeforeClosing());
+}
+
+// As many sets as are read at once are all in the list when it shows,
+// never an empty list filled a moment later; Esc closes it.
+TEST_F(SetList, AFewSetsAreInTheListWhenItShows) {
+    const auto names = MakeSets(static_cast<int>(SetListReading::kReadAtOnce));
+    std::vector<std::u16string> shown;
+    m_driver.Plan([&](HWND dialog) { shown = Names(SetsList(dialog)); });
+    const RowsWhenShown atShow;
+    OpenByMenu();
+    EXPECT_EQ(atShow.rows, static_cast<int>(names.size()));
+    EXPECT_EQ(shown, names);
+}
+
+// More sets are read beside the window: while their reading is held, the
+// dialog answers its messages, shows no row and refuses its commands; once
+// the reading ends, every set shows, the first one selected.
+TEST_F(SetList, ManySetsAreReadWhileTheDialogAnswers) {
+    const auto names = MakeSets(13);
+    std::u16string selected;
+    std::vector<std::u16string> shown;
+    int rowsWhileHeld = -1;
+    bool heldWhileAnswering = false, openEnabledWhileHeld = true, openEnabledAfter = false;
+    HWND focus = nullptr, list = nullptr;
+    {
+        HeldRead held(m_files);
+        m_driver.PlanWhen(
+            [&](HWND) { return held.Reached(); },
+            [&](HWND dialog) {
+                heldWhileAnswering = held.Reached() && held.Reads() == 1;
+                list = SetsList(dialog);
+                rowsWhileHeld = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+                openEnabledWhileHeld = IsWindowEnabled(GetDlgItem(dialog, IDC_SET_OPEN));
+                Key(list, VK_DELETE);  // no question: refused
+                SendMessageW(dialog, WM_COMMAND, IDC_SET_PACK, 0);
+                held.Release();
+            });
+        m_driver.PlanWhen(
+            [](HWND dialog) { return SendMessageW(SetsList(dialog), LVM_GETITEMCOUNT, 0, 0) > 0; },
+            [&](HWND dialog) {
+                shown = Names(SetsList(dialog));
+                selected = SetsCell(SetsList(dialog), SelectedOf(SetsList(dialog)), 0);
+                openEnabledAfter = IsWindowEnabled(GetDlgItem(dialog, IDC_SET_OPEN));
+                focus = GetFocus();
+            });
+        OpenByMenu();
+    }
+    EXPECT_TRUE(heldWhileAnswering);
+    EXPECT_EQ(rowsWhileHeld, 0);
+    EXPECT_FALSE(openEnabledWhileHeld);
+    EXPECT_TRUE(m_responder.messageBoxes.empty());
+    EXPECT_TRUE(m_responder.fileDialogs.empty());
+    EXPECT_EQ(shown, names);
+    EXPECT_EQ(selected, u"Alfa");
+    EXPECT_TRUE(openEnabledAfter);
+    EXPECT_EQ(focus, list);
+}
+
+// Esc while many sets are read closes the list at once: the reading stops
+// before its next set and has ended when the dialog is gone, holding no
+// file open.
+TEST_F(SetList, EscWhileManySetsAreReadStopsTheReading) {
+    MakeSets(13);
+    HWND seen = nullptr;
+    int readsAtClose = -1;
+    {
+        HeldRead held(m_files);
+        std::thread releaser;
+        m_driver.PlanWhen([&](HWND) { return held.Reached(); },
+                          [&](HWND dialog) {
+                              seen = dialog;
+                              // Released once the dialog has ended, as Esc
+                              // hides it: the reading then goes on only
+                              // until it sees that it is to stop.
+                              releaser = std::thread([&held, dialog] {
+                                  for (int wait = 0; wait < 500 && IsWindowVisible(dialog);
+                                       ++wait) {
+                                      Sleep(10);
+                                  }
+                                  held.Release();
+                              });
+                              PostMessageW(SetsList(dialog), WM_KEYDOWN, VK_ESCAPE, 0);
+                          });
+        OpenByMenu();
+        readsAtClose = held.Reads();
+        if (releaser.joinable()) {
+            releaser.join();
+        }
+        EXPECT_EQ(held.Reads(), readsAtClose);
+    }
+    ASSERT_NE(seen, nullptr);
+    EXPECT_FALSE(IsWindow(seen));
+    EXPECT_EQ(readsAtClose, 1);
+    EXPECT_TRUE(m_responder.messageBoxes.empty());
+    std::error_code error;
+    EXPECT_TRUE(std::filesystem::remove(NativePath(m_apps + u"Alfa\\dźwięk.wav"), error));
+    EXPECT_FALSE(AsksBeforeClosing());
+}
+
+// After a command the sets are read again the same way: with many, beside
+// the window, and the list then goes on at the deleted set's neighbour.
+TEST_F(SetList, AfterDeletingFromManySetsTheListGoesOnAtTheNeighbour) {
+    auto names = MakeSets(13);
+    std::vector<std::u16string> after;
+    std::u16string selected;
+    const auto listed = [](int rows) {
+        return [rows](HWND dialog) {
+            return SendMessageW(SetsList(dialog), LVM_GETITEMCOUNT, 0, 0) == rows;
+        };
+    };
+    m_driver.PlanWhen(listed(13), [&](HWND dialog) {
+        m_responder.PlanMessageBoxAnswer(IDYES);
+        Key(SetsList(dialog), VK_END);
+        Key(SetsList(dialog), VK_DELETE);
+    });
+    m_driver.PlanWhen(listed(12), [&](HWND dialog) {
+        after = Names(SetsList(dialog));
+        selected = SetsCell(SetsList(dialog), SelectedOf(SetsList(dialog)), 0);
+    });
+    OpenByMenu();
+    ASSERT_EQ(m_responder.messageBoxes.size(), 1u);
+    EXPECT_EQ(m_responder.messageBoxes[0].text,
+              u"Usunąć zestaw „Zestaw 12”? Trafi do Kosza, skąd można go przywrócić.");
+    names.pop_back();
+    EXPECT_EQ(after, names);
+    EXPECT_EQ(selected, u"Zestaw 11");
 }
 
 // Ctrl+O in the main window, run as the program runs it, opens the list.

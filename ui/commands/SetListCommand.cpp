@@ -1,5 +1,7 @@
 #include "ui/commands/SetListCommand.h"
 
+#include <atomic>
+
 #include "store/LoadSet.h"
 #include "store/ManageSets.h"
 #include "store/PublishSet.h"
@@ -17,8 +19,13 @@ public:
     explicit WindowActions(CommandWindow& window)
         : m_window(window), m_folder(FolderOf(window.System().ProgramPath())) {}
 
-    bool ListSets(std::vector<ListedSet>& sets) override {
-        return ::ListSets(m_window.System(), m_folder, sets);
+    bool FindSets(std::vector<std::u16string>& names) override {
+        return FindSetNames(m_window.System(), m_folder, names);
+    }
+
+    void ReadSets(const std::vector<std::u16string>& names, std::vector<ListedSet>& sets,
+                  const std::atomic<bool>& stop) override {
+        ReadListedSets(m_window.System(), m_folder, names, sets, &stop);
     }
 
     void Pack(HWND owner, const std::u16string& name) override {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 
@@ -253,6 +254,33 @@ TEST_F(SetListTest, TheDescriptorsLastWriteIsGiven) {
     EXPECT_EQ(sets[0].modified.date, expected.date);
     EXPECT_EQ(sets[0].modified.time, expected.time);
     EXPECT_NE(sets[0].modified.date, DosTime{}.date);
+}
+
+// Read in its two steps, the list holds the sets ListSets gives; a stop
+// asked while a set is read ends the reading after that set.
+TEST_F(SetListTest, TheTwoStepsListTheSameSetsAndStopBetweenSets) {
+    WholeSet(u"Alfa");
+    WholeSet(u"Beta");
+    WholeSet(u"Gamma");
+    std::vector<std::u16string> names;
+    ASSERT_TRUE(FindSetNames(m_system, m_apps, names));
+    ASSERT_EQ(names.size(), 3u);
+    std::atomic<bool> stop{false};
+    std::vector<ListedSet> sets;
+    ReadListedSets(m_system, m_apps, names, sets, &stop);
+    std::vector<ListedSet> whole;
+    ASSERT_TRUE(ListSets(m_system, m_apps, whole));
+    ASSERT_EQ(sets.size(), whole.size());
+    for (size_t index = 0; index < sets.size(); ++index) {
+        EXPECT_EQ(sets[index].name, whole[index].name);
+        EXPECT_EQ(StateText(sets[index]), StateText(whole[index]));
+    }
+
+    FailingSystem files(m_system);
+    files.afterRead = [&stop](const std::u16string&) { stop = true; };
+    ReadListedSets(files, m_apps, names, sets, &stop);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].name, names[0]);
 }
 
 TEST_F(SetListTest, AFolderThatCannotBeListedIsAFailure) {
