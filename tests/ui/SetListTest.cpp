@@ -1,5 +1,6 @@
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <deque>
 #include <filesystem>
@@ -332,6 +333,104 @@ TEST_F(SetList, SpakujPacksTheSelectedSet) {
     EXPECT_EQ(m_responder.messageBoxes[0].text, u"Zestaw „Alfa” spakowano do pliku:\n" + target);
     EXPECT_FALSE(ReadBytes(target).empty());
     EXPECT_FALSE(AsksBeforeClosing());
+}
+
+// Tab pressed in the open dialog, as its own message loop takes it: from the
+// list through the buttons in reading order and back to the list; Shift+Tab
+// the other way round.
+TEST_F(SetList, TabVisitsTheListAndTheButtonsInReadingOrderBothWays) {
+    MakeSet(u"Alfa", u"Ola", 2);
+    const std::vector<int> order = {IDC_SETS,       IDC_SET_OPEN, IDC_SET_PACK, IDC_SET_RENAME,
+                                    IDC_SET_DELETE, IDC_SET_SHOW, IDCANCEL};
+    std::vector<int> forward, backward;
+    const auto press = [](bool shift) {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+        PostMessageW(GetFocus(), WM_KEYUP, VK_TAB, 0);
+    };
+    // One press a tick: the next tick reads where the focus went.
+    for (size_t step = 0; step < order.size(); ++step) {
+        m_driver.Plan([&, press](HWND) {
+            forward.push_back(GetDlgCtrlID(GetFocus()));
+            press(false);
+        });
+    }
+    for (size_t step = 0; step < order.size(); ++step) {
+        m_driver.Plan([&, press](HWND) {
+            backward.push_back(GetDlgCtrlID(GetFocus()));
+            press(true);
+        });
+    }
+    m_driver.Plan([&, press](HWND) {
+        backward.push_back(GetDlgCtrlID(GetFocus()));
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+    });
+    OpenByMenu();
+    EXPECT_EQ(forward, order);
+    // Shift+Tab from the list goes to "Zamknij", then up the buttons.
+    const std::vector<int> reversed = {IDC_SETS,       IDCANCEL,     IDC_SET_SHOW, IDC_SET_DELETE,
+                                       IDC_SET_RENAME, IDC_SET_PACK, IDC_SET_OPEN, IDC_SETS};
+    EXPECT_EQ(backward, reversed);
+}
+
+// What the accessibility layer (Wine's oleacc, asked as a screen reader asks
+// it) names every control of the dialog: the list the name it gives itself,
+// having no label; each button its text without the "&".
+TEST_F(SetList, ScreenReadersNameEveryControlOfTheDialog) {
+    MakeSet(u"Alfa", u"Ola", 2);
+    const struct {
+        int id;
+        const wchar_t* name;
+    } controls[] = {
+        {IDC_SETS, L"Zestawy"},       {IDC_SET_OPEN, L"Otwórz"},
+        {IDC_SET_PACK, L"Spakuj..."}, {IDC_SET_RENAME, L"Zmień nazwę..."},
+        {IDC_SET_DELETE, L"Usuń"},    {IDC_SET_SHOW, L"Pokaż w folderze"},
+        {IDCANCEL, L"Zamknij"},
+    };
+    struct Heard {
+        HRESULT found = E_FAIL;
+        HRESULT named = E_FAIL;
+        std::wstring name;
+    };
+    std::vector<Heard> heard;
+    m_driver.Plan([&](HWND dialog) {
+        const HRESULT com = CoInitialize(nullptr);
+        for (const auto& control : controls) {
+            Heard one;
+            IAccessible* accessible = nullptr;
+            one.found = AccessibleObjectFromWindow(
+                GetDlgItem(dialog, control.id), static_cast<DWORD>(OBJID_CLIENT),
+                __uuidof(IAccessible), reinterpret_cast<void**>(&accessible));
+            if (one.found == S_OK && accessible != nullptr) {
+                VARIANT self = {};
+                self.vt = VT_I4;
+                self.lVal = CHILDID_SELF;
+                BSTR name = nullptr;
+                one.named = accessible->get_accName(self, &name);
+                one.name = name != nullptr ? name : L"";
+                SysFreeString(name);
+                accessible->Release();
+            }
+            heard.push_back(one);
+        }
+        if (SUCCEEDED(com)) {
+            CoUninitialize();
+        }
+    });
+    OpenByMenu();
+    ASSERT_EQ(heard.size(), std::size(controls));
+    for (size_t at = 0; at < heard.size(); ++at) {
+        SCOPED_TRACE(controls[at].id);
+        EXPECT_EQ(heard[at].found, S_OK);
+        EXPECT_EQ(heard[at].named, S_OK);
+        EXPECT_EQ(heard[at].name, controls[at].name);
+    }
 }
 
 // Ctrl+O in the main window, run as the program runs it, opens the list.
