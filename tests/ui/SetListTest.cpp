@@ -5,6 +5,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "tests/support/SoundBytes.h"
 #include "tests/ui/MainDialogFixture.h"
@@ -430,6 +431,98 @@ TEST_F(SetList, ScreenReadersNameEveryControlOfTheDialog) {
         EXPECT_EQ(heard[at].found, S_OK);
         EXPECT_EQ(heard[at].named, S_OK);
         EXPECT_EQ(heard[at].name, controls[at].name);
+    }
+}
+
+// The width of a button's label in the button's own font, its "&" taking
+// no room.
+int ButtonTextWidth(HWND button) {
+    wchar_t text[64] = {};
+    GetWindowTextW(button, text, 64);
+    const HDC context = GetDC(button);
+    const HGDIOBJ old =
+        SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0)));
+    RECT bounds = {};
+    DrawTextW(context, text, -1, &bounds, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(context, old);
+    ReleaseDC(button, context);
+    return bounds.right - bounds.left;
+}
+
+RECT PlaceInDialog(HWND dialog, int id) {
+    RECT place = {};
+    GetWindowRect(GetDlgItem(dialog, id), &place);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+// Dragged as small as it goes, the dialog is smaller than at start, as its
+// controls allow: every button whole, inside the window and apart from the
+// others, "Zamknij" just the gap below "Pokaż w folderze", the list still
+// as wide as its first column. Made large again, everything is back.
+TEST_F(SetList, AtItsLeastSizeEveryButtonShowsWholeAndApart) {
+    MakeSet(u"Alfa", u"Ola", 2);
+    const int buttons[] = {IDC_SET_OPEN,   IDC_SET_PACK, IDC_SET_RENAME,
+                           IDC_SET_DELETE, IDC_SET_SHOW, IDCANCEL};
+    RECT start = {}, least = {}, client = {};
+    MINMAXINFO limits = {};
+    std::map<int, RECT> before, at, after;
+    int gap = 0, firstColumn = 0, listInside = 0;
+    m_driver.Plan([&](HWND dialog) {
+        GetWindowRect(dialog, &start);
+        for (HWND child = GetWindow(dialog, GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            before[GetDlgCtrlID(child)] = PlaceInDialog(dialog, GetDlgCtrlID(child));
+        }
+        SendMessageW(dialog, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+        SetWindowPos(dialog, nullptr, 0, 0, 1, 1, SWP_NOMOVE | SWP_NOZORDER);
+        GetWindowRect(dialog, &least);
+        GetClientRect(dialog, &client);
+        for (const auto& [id, place] : before) {
+            at[id] = PlaceInDialog(dialog, id);
+        }
+        RECT units = {0, 0, 0, 4};
+        MapDialogRect(dialog, &units);
+        gap = units.bottom;
+        const HWND list = SetsList(dialog);
+        firstColumn = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0));
+        RECT inside = {};
+        GetClientRect(list, &inside);
+        listInside = inside.right;
+        for (const int id : buttons) {
+            const HWND button = GetDlgItem(dialog, id);
+            SCOPED_TRACE(id);
+            EXPECT_GE(at[id].right - at[id].left,
+                      ButtonTextWidth(button) + 2 * GetSystemMetrics(SM_CXEDGE));
+        }
+        SetWindowPos(dialog, nullptr, 0, 0, start.right - start.left, start.bottom - start.top,
+                     SWP_NOMOVE | SWP_NOZORDER);
+        for (const auto& [id, place] : before) {
+            after[id] = PlaceInDialog(dialog, id);
+        }
+    });
+    OpenByMenu();
+    ASSERT_FALSE(at.empty());
+    EXPECT_EQ(least.right - least.left, limits.ptMinTrackSize.x);
+    EXPECT_EQ(least.bottom - least.top, limits.ptMinTrackSize.y);
+    EXPECT_LT(least.right - least.left, start.right - start.left);
+    EXPECT_LT(least.bottom - least.top, start.bottom - start.top);
+    EXPECT_EQ(at[IDCANCEL].top - at[IDC_SET_SHOW].bottom, gap);
+    EXPECT_GE(listInside, firstColumn);
+    for (const auto& [id, place] : at) {
+        SCOPED_TRACE(id);
+        if (id == kSizeGripId) {
+            continue;  // it sits in the corner over whatever is there
+        }
+        EXPECT_TRUE(place.left >= 0 && place.top >= 0 && place.right <= client.right &&
+                    place.bottom <= client.bottom);
+        for (const auto& [other, otherPlace] : at) {
+            RECT common = {};
+            if (other != id && other != kSizeGripId) {
+                EXPECT_FALSE(IntersectRect(&common, &place, &otherPlace)) << "over " << other;
+            }
+        }
+        EXPECT_TRUE(EqualRect(&after[id], &before[id]));
     }
 }
 
