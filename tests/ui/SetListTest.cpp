@@ -526,6 +526,43 @@ TEST_F(SetList, AtItsLeastSizeEveryButtonShowsWholeAndApart) {
     }
 }
 
+// "Pokaż w folderze" asks Explorer, at its full path, for the program's
+// folder with the set's folder selected, the path quoted whole: a name with
+// spaces, a comma and Polish letters comes through the system's own
+// splitting of a command line as one argument. Programs are not started
+// here (the start is recorded), so no Explorer window shows.
+TEST_F(SetList, PokazWFolderzeAsksExplorerToSelectTheSetsFolder) {
+    MakeSet(u"Alfa", u"Ola", 2);
+    const std::u16string name = u"Łąka, wiosna ćma";
+    std::filesystem::rename(NativePath(m_apps + u"Alfa"), NativePath(m_apps + name));
+    std::filesystem::rename(NativePath(m_apps + u"Alfa.xml"), NativePath(m_apps + name + u".xml"));
+    ChooseFromMenu(L'n');
+    m_files.failStart = true;
+    std::vector<std::u16string> shown;
+    m_driver.Plan([&](HWND dialog) {
+        shown = Names(SetsList(dialog));
+        SendMessageW(dialog, WM_COMMAND, IDC_SET_SHOW, 0);
+    });
+    OpenByMenu();
+    ASSERT_EQ(shown, std::vector<std::u16string>{name});
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    const std::u16string explorer =
+        reinterpret_cast<const char16_t*>(windows) + std::u16string(u"\\explorer.exe");
+    const std::u16string folder = m_apps + name;
+    ASSERT_EQ(m_files.started.size(), 1u);
+    EXPECT_EQ(m_files.started[0], u"\"" + explorer + u"\" /select,\"" + folder + u"\"");
+    int count = 0;
+    LPWSTR* arguments =
+        CommandLineToArgvW(reinterpret_cast<LPCWSTR>(m_files.started[0].c_str()), &count);
+    ASSERT_NE(arguments, nullptr);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(reinterpret_cast<const char16_t*>(arguments[0]), explorer);
+    EXPECT_EQ(reinterpret_cast<const char16_t*>(arguments[1]), u"/select," + folder);
+    LocalFree(arguments);
+    EXPECT_TRUE(m_responder.messageBoxes.empty());
+}
+
 // Ctrl+O in the main window, run as the program runs it, opens the list.
 TEST(SetListKey, CtrlOOpensTheListOfSets) {
     TempFolder temp;
