@@ -325,6 +325,22 @@ bool Win32SystemOperations::RenameNoReplace(const std::u16string& from, const st
     return MoveFileExW(Wide(from), Wide(to), 0) != FALSE;
 }
 
+bool Win32SystemOperations::StartProgram(const std::u16string& program,
+                                         const std::u16string& commandLine) {
+    // CreateProcessW may write into the command line it is given.
+    std::wstring writable(commandLine.begin(), commandLine.end());
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(reinterpret_cast<LPCWSTR>(program.c_str()), writable.data(), nullptr,
+                        nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        return false;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
 bool Win32SystemOperations::SendToRecycleBin(const std::vector<std::u16string>& paths) {
     using FileOperation = int(WINAPI*)(SHFILEOPSTRUCTW*);
     static const HMODULE shell = LoadSystemLibrary(L"shell32.dll");

@@ -29,6 +29,7 @@ public:
     bool FolderEntries(const std::u16string& path, std::vector<FolderEntry>& entries) override;
     bool RenameNoReplace(const std::u16string& from, const std::u16string& to) override;
     bool SendToRecycleBin(const std::vector<std::u16string>& paths) override;
+    bool StartProgram(const std::u16string& program, const std::u16string& commandLine) override;
     CopyResult CopySoundFile(const std::u16string& from, const std::u16string& to) override;
     std::optional<FileHandle> CreateOutputFile(const std::u16string& path) override;
     bool WriteBytes(FileHandle file, std::string_view bytes) override;

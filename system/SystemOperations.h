@@ -96,6 +96,10 @@ public:
     // system still asks is owned by the program's active window); false when
     // any of them is still where it was.
     virtual bool SendToRecycleBin(const std::vector<std::u16string>& paths) = 0;
+    // Starts the program at its full path with the whole command line given
+    // (the program's own quoted path first), without waiting for it; false
+    // when it could not be started.
+    virtual bool StartProgram(const std::u16string& program, const std::u16string& commandLine) = 0;
     // Copies to a destination that must not exist yet; an existing one is
     // never replaced. A partial copy this call created is removed again. The
     // copy is a plain file: never read-only, hidden or system.

@@ -133,3 +133,17 @@ bool HasExtension(const std::u16string& name, const std::u16string& extension) {
 bool IsSoundFileName(const std::u16string& path) {
     return HasExtension(path, u".mp3") || HasExtension(path, u".wav");
 }
+
+std::u16string ExplorerSelectCommandLine(const std::u16string& explorer,
+                                         const std::u16string& item) {
+    // Invariant: the program and the item each stand inside one pair of
+    // quotes that nothing in them can close early, so spaces and commas in a
+    // set's name stay in the one path Explorer selects.
+    for (const std::u16string* path : {&explorer, &item}) {
+        if (path->empty() || path->find(u'"') != std::u16string::npos || path->back() == u'\\' ||
+            path->back() == u'/') {
+            return {};
+        }
+    }
+    return u"\"" + explorer + u"\" /select,\"" + item + u"\"";
+}

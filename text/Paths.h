@@ -33,6 +33,14 @@ bool IsPlainFileName(const std::u16string& name);
 // Windows keeps for wildcards and streams, a ':' only after a drive letter.
 bool IsOrdinaryPath(const std::u16string& path);
 
+// The command line that starts Explorer (explorer, its full path) at the
+// folder that holds item, with item selected: "explorer" /select,"item".
+// Empty when item cannot be quoted whole: empty, holding a '"' (which no
+// Windows path may hold) or ending in a separator (which would escape the
+// closing quote).
+std::u16string ExplorerSelectCommandLine(const std::u16string& explorer,
+                                         const std::u16string& item);
+
 // Whether a name ends in the extension (given in lower case, dot included),
 // in any ASCII case: ".WAV" and ".wav" alike.
 bool HasExtension(const std::u16string& name, const std::u16string& extension);

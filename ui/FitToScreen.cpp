@@ -18,10 +18,10 @@ int HeightOf(const RECT& rect) {
     return rect.bottom - rect.top;
 }
 
-// The client size the dialog template asks for, in pixels, or nothing when
-// the template cannot be read.
-bool TemplateClientSize(HWND dialog, SIZE& size) {
-    const HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(IDD_MAIN), RT_DIALOG);
+}  // namespace
+
+bool TemplateClientSize(HWND dialog, int templateId, SIZE& size) {
+    const HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(templateId), RT_DIALOG);
     const HGLOBAL loaded = found != nullptr ? LoadResource(nullptr, found) : nullptr;
     const auto* bytes =
         static_cast<const BYTE*>(loaded != nullptr ? LockResource(loaded) : nullptr);
@@ -41,8 +41,6 @@ bool TemplateClientSize(HWND dialog, SIZE& size) {
     size = {units.right, units.bottom};
     return true;
 }
-
-}  // namespace
 
 SIZE SmallestUsefulSize(HWND dialog, const DialogResizer& resizer, int rows) {
     const SIZE start = resizer.StartSize();
@@ -113,7 +111,7 @@ void FitToScreen(HWND dialog, DialogResizer& resizer) {
     SIZE design = {};
     RECT client = {};
     GetClientRect(dialog, &client);
-    if (TemplateClientSize(dialog, design) &&
+    if (TemplateClientSize(dialog, IDD_MAIN, design) &&
         (design.cx != client.right || design.cy != client.bottom)) {
         const SIZE before = resizer.StartSize();
         resizer.SetDesignClientSize(design);

@@ -4,6 +4,10 @@
 
 #include "win/DialogResizer.h"
 
+// The client size in pixels that the dialog template templateId asks for;
+// false when the template cannot be read.
+bool TemplateClientSize(HWND dialog, int templateId, SIZE& size);
+
 // The smallest window size that still shows every control whole and at
 // least rows rows of the event list; the list gives up its height, the
 // controls that narrow give up their width.

@@ -8,6 +8,7 @@
 #include "ui/DialogWindowOperations.h"
 #include "ui/EventList.h"
 #include "ui/FitToScreen.h"
+#include "ui/SetListSize.h"
 #include "ui/SetListView.h"
 #include "win/AccessibleName.h"
 
@@ -140,8 +141,22 @@ void SetListDialog::OnInitDialog() {
     // The list has no label of its own to be named by.
     SetAccessibleName(list, L"Zestawy");
     m_resizer.Init(m_hWnd, kResizeMap, WS_THICKFRAME);
-    // As large as the template asks, within the screen's work area; never
-    // smaller than that start size (or the work area) when dragged.
+    // Measured while the controls are where the template put them.
+    SIZE least = SetListLeastSize(m_hWnd, m_resizer);
+    // A dialog larger than the screen was cut down when it was created, its
+    // controls still placed for the whole template.
+    SIZE design = {};
+    RECT client = {};
+    GetClientRect(m_hWnd, &client);
+    if (TemplateClientSize(m_hWnd, IDD, design) &&
+        (design.cx != client.right || design.cy != client.bottom)) {
+        const SIZE before = m_resizer.StartSize();
+        m_resizer.SetDesignClientSize(design);
+        least.cx += m_resizer.StartSize().cx - before.cx;
+        least.cy += m_resizer.StartSize().cy - before.cy;
+    }
+    // As large as the template asks, within the screen's work area, and
+    // centred there; never smaller than every button needs when dragged.
     MONITORINFO monitor = {};
     monitor.cbSize = sizeof(monitor);
     if (GetMonitorInfoW(MonitorFromWindow(GetWindow(m_hWnd, GW_OWNER), MONITOR_DEFAULTTONEAREST),
@@ -154,8 +169,9 @@ void SetListDialog::OnInitDialog() {
         SetWindowPos(m_hWnd, nullptr, work.left + (work.right - work.left - width) / 2,
                      work.top + (work.bottom - work.top - height) / 2, width, height,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
-        FitToWorkArea(m_hWnd, m_resizer, work, {0, 0});
+        FitToWorkArea(m_hWnd, m_resizer, work, least);
     }
+    m_resizer.SetMinTrackSize(least);
     Refresh({}, 0);
 }
 

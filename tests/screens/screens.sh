@@ -3,7 +3,8 @@
 # of 1366 x 768 and 1024 x 768, with the prefix's LogPixels at 96, 120, 144
 # and 192, the program starts with the whole window and every control inside
 # the screen, at least four rows of the list showing and no control over
-# another, and stays so when made as small as it goes. The widest messages
+# another, and stays so when made as small as it goes; so does the dialog
+# "Zestawy w folderze programu", every button as wide as its label. The widest messages
 # (a dropped file under the longest path Windows allows, a set name nearly
 # as long as the folder allows) show in a box that lies whole on the screen. On a
 # 1280 x 1024 display at 96 DPI the window keeps the size it always had. A
@@ -241,6 +242,12 @@ for screen in 1366x768 1024x768 1280x1024; do
         fi
         Driver smallest || true
         if [[ "$screen" != 1280x1024 ]]; then
+            # The list of sets: inside the screen, its buttons whole and
+            # apart, at its start and as small as it goes.
+            Driver command 2006 || true
+            Driver sets-layout || true
+            Driver sets-smallest || true
+            Driver sets-close || true
             LongMessages "$screen" "$dpi"
         fi
         if [[ "$screen" == 1280x1024 ]]; then

@@ -22,6 +22,8 @@ public:
     // Linux has no Recycle Bin: the paths move into a "Kosz" folder beside
     // the first of them, which tests can look into.
     bool SendToRecycleBin(const std::vector<std::u16string>& paths) override;
+    // No Windows program runs here.
+    bool StartProgram(const std::u16string&, const std::u16string&) override { return false; }
     CopyResult CopySoundFile(const std::u16string& from, const std::u16string& to) override;
     std::optional<FileHandle> CreateOutputFile(const std::u16string& path) override;
     bool WriteBytes(FileHandle file, std::string_view bytes) override;

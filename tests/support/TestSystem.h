@@ -75,6 +75,9 @@ public:
     bool failMoveOver = false;  // moving a file over another fails
     bool failFlush = false;
     bool failRecycle = false;
+    // Programs are not started: each start is recorded and fails, so that a
+    // test sees what would run without a window of another program showing.
+    bool failStart = false;
     // Work given to run beside waits until the caller waits for it, as on a
     // side thread slower than every copy.
     bool deferBeside = false;
@@ -95,6 +98,7 @@ public:
     std::vector<std::u16string> wholeReads;  // files read whole
     std::vector<std::u16string> flushed;     // files flushed to disk
     std::vector<std::u16string> recycled;    // paths handed to the Recycle Bin
+    std::vector<std::u16string> started;     // command lines of programs started
     // Called after each read of a file, a part or the whole, with its path:
     // the test may change the file there, as another program can between
     // two reads.
@@ -156,6 +160,11 @@ public:
         touched.insert(touched.end(), paths.begin(), paths.end());
         recycled.insert(recycled.end(), paths.begin(), paths.end());
         return Step() && !failRecycle && m_real.SendToRecycleBin(paths);
+    }
+    bool StartProgram(const std::u16string& program, const std::u16string& commandLine) override {
+        touched.push_back(program);
+        started.push_back(commandLine);
+        return !failStart && m_real.StartProgram(program, commandLine);
     }
     CopyResult CopySoundFile(const std::u16string& from, const std::u16string& to) override {
         if (copyStepMs > 0) {

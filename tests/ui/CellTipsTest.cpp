@@ -1,3 +1,6 @@
+#include <oleacc.h>
+#include <cstdio>
+#include "tests/support/SoundBytes.h"
 #include "tests/ui/MainDialogFixture.h"
 #include "ui/CellTips.h"
 
@@ -129,6 +132,93 @@ TEST_F(CellTips, AValueWiderThanTheScreenStaysOnTheScreen) {
     EXPECT_GE(place.left, GetSystemMetrics(SM_XVIRTUALSCREEN) - 1);
     EXPECT_LE(place.right - 1,
               GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN));
+}
+
+// What an accessibility client reads for the focused row whose path the
+// column cuts: the list's client object asked for the row's child id (name,
+// value, description, where the layer answers for rows at all) and the cell's
+// text as screen readers take it for a report-view list (LVM_GETITEMTEXT,
+// under the column's header). Each gives the whole path, never the cut text.
+// Measured under Wine 8: its oleacc's object for the list answers only for
+// the list itself (a client, one child: the header window) and refuses every
+// row's child id with E_INVALIDARG, and its focus is the list itself; so
+// there the cell's text is what is read.
+TEST_F(CellTips, AScreenReaderReadsTheFocusedRowsWholePath) {
+    // A real sound under a long path, dropped on the row as Explorer drops it.
+    std::u16string longPath = m_temp.Path() + u"\\Dźwięki";
+    while (
+        SendMessageW(List(), LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(longPath.c_str())) <
+        SendMessageW(List(), LVM_GETCOLUMNWIDTH, 1, 0) + 100) {
+        longPath += u"\\długa nazwa";
+    }
+    longPath += u"\\start, nowy.wav";
+    WriteBytesTo(longPath, TinyWav("d"));
+    DropOnRow(3, {longPath});
+    ASSERT_TRUE(m_responder.messageBoxes.empty());
+    SetFocus(List());
+    LVITEMW focused = {};
+    focused.stateMask = focused.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(List(), LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&focused));
+    SendMessageW(List(), WM_KEYDOWN, VK_DOWN, 0);
+    const int row = static_cast<int>(
+        SendMessageW(List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    ASSERT_EQ(row, 3);
+
+    const HRESULT com = CoInitialize(nullptr);
+    IAccessible* accessible = nullptr;
+    ASSERT_EQ(
+        AccessibleObjectFromWindow(List(), static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                   reinterpret_cast<void**>(&accessible)),
+        S_OK);
+    ASSERT_NE(accessible, nullptr);
+    VARIANT child = {};
+    child.vt = VT_I4;
+    child.lVal = row + 1;  // a list's rows count from 1
+    using Getter = HRESULT (STDMETHODCALLTYPE IAccessible::*)(VARIANT, BSTR*);
+    const struct {
+        const char* what;
+        Getter get;
+    } reads[] = {{"name", &IAccessible::get_accName},
+                 {"value", &IAccessible::get_accValue},
+                 {"description", &IAccessible::get_accDescription}};
+    std::wstring heard;
+    for (const auto& read : reads) {
+        BSTR text = nullptr;
+        const HRESULT answered = (accessible->*read.get)(child, &text);
+        std::printf("the row's %s: hr 0x%08lx\n", read.what, static_cast<unsigned long>(answered));
+        if (answered == S_OK && text != nullptr) {
+            heard += std::wstring(text) + L"\n";
+        }
+        SysFreeString(text);
+    }
+    accessible->Release();
+    if (SUCCEEDED(com)) {
+        CoUninitialize();
+    }
+    // Where the layer answers for the row, the whole path is in what it says.
+    if (!heard.empty()) {
+        EXPECT_NE(heard.find(reinterpret_cast<const wchar_t*>(longPath.c_str())),
+                  std::wstring::npos);
+    }
+
+    // The cell's text, read into a buffer just large enough, is the whole
+    // path, under the column's header "Plik".
+    std::u16string cell(longPath.size() + 1, u'\0');
+    LVITEMW item = {};
+    item.iSubItem = 1;
+    item.pszText = reinterpret_cast<LPWSTR>(cell.data());
+    item.cchTextMax = static_cast<int>(cell.size());
+    const auto length = static_cast<size_t>(
+        SendMessageW(List(), LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
+    cell.resize(length);
+    EXPECT_EQ(cell, longPath);
+    wchar_t header[32] = {};
+    LVCOLUMNW column = {};
+    column.mask = LVCF_TEXT;
+    column.pszText = header;
+    column.cchTextMax = 32;
+    SendMessageW(List(), LVM_GETCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
+    EXPECT_EQ(std::wstring(header), L"Plik");
 }
 
 TEST_F(CellTips, TheTipGoesWithTheWindow) {

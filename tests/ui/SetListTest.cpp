@@ -1,10 +1,12 @@
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <atomic>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "tests/support/SoundBytes.h"
@@ -550,6 +552,233 @@ TEST_F(SetList, AfterDeletingFromManySetsTheListGoesOnAtTheNeighbour) {
     names.pop_back();
     EXPECT_EQ(after, names);
     EXPECT_EQ(selected, u"Zestaw 11");
+}
+
+// Tab pressed in the open dialog, as its own message loop takes it: from the
+// list through the buttons in reading order and back to the list; Shift+Tab
+// the other way round.
+TEST_F(SetList, TabVisitsTheListAndTheButtonsInReadingOrderBothWays) {
+    MakeSet(u"Alfa", u"Ola", 2);
+    const std::vector<int> order = {IDC_SETS,       IDC_SET_OPEN, IDC_SET_PACK, IDC_SET_RENAME,
+                                    IDC_SET_DELETE, IDC_SET_SHOW, IDCANCEL};
+    std::vector<int> forward, backward;
+    const auto press = [](bool shift) {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+        PostMessageW(GetFocus(), WM_KEYUP, VK_TAB, 0);
+    };
+    // One press a tick: the next tick reads where the focus went.
+    for (size_t step = 0; step < order.size(); ++step) {
+        m_driver.Plan([&, press](HWND) {
+            forward.push_back(GetDlgCtrlID(GetFocus()));
+            press(false);
+        });
+    }
+    for (size_t step = 0; step < order.size(); ++step) {
+        m_driver.Plan([&, press](HWND) {
+            backward.push_back(GetDlgCtrlID(GetFocus()));
+            press(true);
+        });
+    }
+    m_driver.Plan([&, press](HWND) {
+        backward.push_back(GetDlgCtrlID(GetFocus()));
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+    });
+    OpenByMenu();
+    EXPECT_EQ(forward, order);
+    // Shift+Tab from the list goes to "Zamknij", then up the buttons.
+    const std::vector<int> reversed = {IDC_SETS,       IDCANCEL,     IDC_SET_SHOW, IDC_SET_DELETE,
+                                       IDC_SET_RENAME, IDC_SET_PACK, IDC_SET_OPEN, IDC_SETS};
+    EXPECT_EQ(backward, reversed);
+}
+
+// What the accessibility layer (Wine's oleacc, asked as a screen reader asks
+// it) names every control of the dialog: the list the name it gives itself,
+// having no label; each button its text without the "&".
+TEST_F(SetList, ScreenReadersNameEveryControlOfTheDialog) {
+    MakeSet(u"Alfa", u"Ola", 2);
+    const struct {
+        int id;
+        const wchar_t* name;
+    } controls[] = {
+        {IDC_SETS, L"Zestawy"},       {IDC_SET_OPEN, L"Otwórz"},
+        {IDC_SET_PACK, L"Spakuj..."}, {IDC_SET_RENAME, L"Zmień nazwę..."},
+        {IDC_SET_DELETE, L"Usuń"},    {IDC_SET_SHOW, L"Pokaż w folderze"},
+        {IDCANCEL, L"Zamknij"},
+    };
+    struct Heard {
+        HRESULT found = E_FAIL;
+        HRESULT named = E_FAIL;
+        std::wstring name;
+    };
+    std::vector<Heard> heard;
+    m_driver.Plan([&](HWND dialog) {
+        const HRESULT com = CoInitialize(nullptr);
+        for (const auto& control : controls) {
+            Heard one;
+            IAccessible* accessible = nullptr;
+            one.found = AccessibleObjectFromWindow(
+                GetDlgItem(dialog, control.id), static_cast<DWORD>(OBJID_CLIENT),
+                __uuidof(IAccessible), reinterpret_cast<void**>(&accessible));
+            if (one.found == S_OK && accessible != nullptr) {
+                VARIANT self = {};
+                self.vt = VT_I4;
+                self.lVal = CHILDID_SELF;
+                BSTR name = nullptr;
+                one.named = accessible->get_accName(self, &name);
+                one.name = name != nullptr ? name : L"";
+                SysFreeString(name);
+                accessible->Release();
+            }
+            heard.push_back(one);
+        }
+        if (SUCCEEDED(com)) {
+            CoUninitialize();
+        }
+    });
+    OpenByMenu();
+    ASSERT_EQ(heard.size(), std::size(controls));
+    for (size_t at = 0; at < heard.size(); ++at) {
+        SCOPED_TRACE(controls[at].id);
+        EXPECT_EQ(heard[at].found, S_OK);
+        EXPECT_EQ(heard[at].named, S_OK);
+        EXPECT_EQ(heard[at].name, controls[at].name);
+    }
+}
+
+// The width of a button's label in the button's own font, its "&" taking
+// no room.
+int ButtonTextWidth(HWND button) {
+    wchar_t text[64] = {};
+    GetWindowTextW(button, text, 64);
+    const HDC context = GetDC(button);
+    const HGDIOBJ old =
+        SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0)));
+    RECT bounds = {};
+    DrawTextW(context, text, -1, &bounds, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(context, old);
+    ReleaseDC(button, context);
+    return bounds.right - bounds.left;
+}
+
+RECT PlaceInDialog(HWND dialog, int id) {
+    RECT place = {};
+    GetWindowRect(GetDlgItem(dialog, id), &place);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+// Dragged as small as it goes, the dialog is smaller than at start, as its
+// controls allow: every button whole, inside the window and apart from the
+// others, "Zamknij" just the gap below "Pokaż w folderze", the list still
+// as wide as its first column. Made large again, everything is back.
+TEST_F(SetList, AtItsLeastSizeEveryButtonShowsWholeAndApart) {
+    MakeSet(u"Alfa", u"Ola", 2);
+    const int buttons[] = {IDC_SET_OPEN,   IDC_SET_PACK, IDC_SET_RENAME,
+                           IDC_SET_DELETE, IDC_SET_SHOW, IDCANCEL};
+    RECT start = {}, least = {}, client = {};
+    MINMAXINFO limits = {};
+    std::map<int, RECT> before, at, after;
+    int gap = 0, firstColumn = 0, listInside = 0;
+    m_driver.Plan([&](HWND dialog) {
+        GetWindowRect(dialog, &start);
+        for (HWND child = GetWindow(dialog, GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            before[GetDlgCtrlID(child)] = PlaceInDialog(dialog, GetDlgCtrlID(child));
+        }
+        SendMessageW(dialog, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+        SetWindowPos(dialog, nullptr, 0, 0, 1, 1, SWP_NOMOVE | SWP_NOZORDER);
+        GetWindowRect(dialog, &least);
+        GetClientRect(dialog, &client);
+        for (const auto& [id, place] : before) {
+            at[id] = PlaceInDialog(dialog, id);
+        }
+        RECT units = {0, 0, 0, 4};
+        MapDialogRect(dialog, &units);
+        gap = units.bottom;
+        const HWND list = SetsList(dialog);
+        firstColumn = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0));
+        RECT inside = {};
+        GetClientRect(list, &inside);
+        listInside = inside.right;
+        for (const int id : buttons) {
+            const HWND button = GetDlgItem(dialog, id);
+            SCOPED_TRACE(id);
+            EXPECT_GE(at[id].right - at[id].left,
+                      ButtonTextWidth(button) + 2 * GetSystemMetrics(SM_CXEDGE));
+        }
+        SetWindowPos(dialog, nullptr, 0, 0, start.right - start.left, start.bottom - start.top,
+                     SWP_NOMOVE | SWP_NOZORDER);
+        for (const auto& [id, place] : before) {
+            after[id] = PlaceInDialog(dialog, id);
+        }
+    });
+    OpenByMenu();
+    ASSERT_FALSE(at.empty());
+    EXPECT_EQ(least.right - least.left, limits.ptMinTrackSize.x);
+    EXPECT_EQ(least.bottom - least.top, limits.ptMinTrackSize.y);
+    EXPECT_LT(least.right - least.left, start.right - start.left);
+    EXPECT_LT(least.bottom - least.top, start.bottom - start.top);
+    EXPECT_EQ(at[IDCANCEL].top - at[IDC_SET_SHOW].bottom, gap);
+    EXPECT_GE(listInside, firstColumn);
+    for (const auto& [id, place] : at) {
+        SCOPED_TRACE(id);
+        if (id == kSizeGripId) {
+            continue;  // it sits in the corner over whatever is there
+        }
+        EXPECT_TRUE(place.left >= 0 && place.top >= 0 && place.right <= client.right &&
+                    place.bottom <= client.bottom);
+        for (const auto& [other, otherPlace] : at) {
+            RECT common = {};
+            if (other != id && other != kSizeGripId) {
+                EXPECT_FALSE(IntersectRect(&common, &place, &otherPlace)) << "over " << other;
+            }
+        }
+        EXPECT_TRUE(EqualRect(&after[id], &before[id]));
+    }
+}
+
+// "Pokaż w folderze" asks Explorer, at its full path, for the program's
+// folder with the set's folder selected, the path quoted whole: a name with
+// spaces, a comma and Polish letters comes through the system's own
+// splitting of a command line as one argument. Programs are not started
+// here (the start is recorded), so no Explorer window shows.
+TEST_F(SetList, PokazWFolderzeAsksExplorerToSelectTheSetsFolder) {
+    MakeSet(u"Alfa", u"Ola", 2);
+    const std::u16string name = u"Łąka, wiosna ćma";
+    std::filesystem::rename(NativePath(m_apps + u"Alfa"), NativePath(m_apps + name));
+    std::filesystem::rename(NativePath(m_apps + u"Alfa.xml"), NativePath(m_apps + name + u".xml"));
+    ChooseFromMenu(L'n');
+    m_files.failStart = true;
+    std::vector<std::u16string> shown;
+    m_driver.Plan([&](HWND dialog) {
+        shown = Names(SetsList(dialog));
+        SendMessageW(dialog, WM_COMMAND, IDC_SET_SHOW, 0);
+    });
+    OpenByMenu();
+    ASSERT_EQ(shown, std::vector<std::u16string>{name});
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    const std::u16string explorer =
+        reinterpret_cast<const char16_t*>(windows) + std::u16string(u"\\explorer.exe");
+    const std::u16string folder = m_apps + name;
+    ASSERT_EQ(m_files.started.size(), 1u);
+    EXPECT_EQ(m_files.started[0], u"\"" + explorer + u"\" /select,\"" + folder + u"\"");
+    int count = 0;
+    LPWSTR* arguments =
+        CommandLineToArgvW(reinterpret_cast<LPCWSTR>(m_files.started[0].c_str()), &count);
+    ASSERT_NE(arguments, nullptr);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(reinterpret_cast<const char16_t*>(arguments[0]), explorer);
+    EXPECT_EQ(reinterpret_cast<const char16_t*>(arguments[1]), u"/select," + folder);
+    LocalFree(arguments);
+    EXPECT_TRUE(m_responder.messageBoxes.empty());
 }
 
 // Ctrl+O in the main window, run as the program runs it, opens the list.

@@ -13,6 +13,11 @@
 //                                 the window lies in the work area, every control in
 //                                 the client area, no two overlap, 4 rows or more show
 //   smallest                      the window made as small as it goes, then as layout
+//   sets-layout                   the dialog "Zestawy w folderze programu" (open it with
+//                                 command 2006) as layout, without the rows, and every
+//                                 button as wide as its label in the message font
+//   sets-smallest                 the dialog made as small as it goes, then as sets-layout
+//   sets-close                    closes that dialog
 //   tip-shown                     a tooltip of the program is shown; prints where
 //   expect-box <caption> <line>...  a message box owned by the main window, with
 //                                 this caption and the lines as its text
@@ -336,12 +341,8 @@ bool Inside(const RECT& inner, const RECT& outer) {
            inner.bottom <= outer.bottom;
 }
 
-void Layout(bool smallest) {
-    Program program;
-    if (!program.FindOrFail()) {
-        return;
-    }
-    const HWND main = program.Main();
+// The window's layout; with list, at least 4 of its rows shown.
+void LayoutOf(HWND main, HWND list, bool smallest) {
     if (smallest) {
         SetWindowPos(main, nullptr, 0, 0, 1, 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -389,9 +390,94 @@ void Layout(bool smallest) {
     if (overlaps == 0) {
         Check(true, "no control over another");
     }
-    const int rows = static_cast<int>(SendMessageW(program.List(), LVM_GETCOUNTPERPAGE, 0, 0));
-    std::printf("rows shown: %d\n", rows);
-    Check(rows >= 4, "at least 4 rows of the list shown");
+    if (list != nullptr) {
+        const int rows = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+        std::printf("rows shown: %d\n", rows);
+        Check(rows >= 4, "at least 4 rows of the list shown");
+    }
+}
+
+void Layout(bool smallest) {
+    Program program;
+    if (program.FindOrFail()) {
+        LayoutOf(program.Main(), program.List(), smallest);
+    }
+}
+
+constexpr wchar_t kSetsTitle[] = L"Zestawy w folderze programu";
+
+// The program's dialog "Zestawy w folderze programu", waited for.
+HWND SetsDialog(const Program& program) {
+    HWND found = nullptr;
+    WaitFor(kAnswerMs, [&] {
+        for (HWND window : TopLevels(L"#32770", program.Process())) {
+            if (TextOf(window) == kSetsTitle && IsWindowVisible(window)) {
+                found = window;
+            }
+        }
+        return found != nullptr;
+    });
+    Check(found != nullptr, "the dialog \"Zestawy w folderze programu\" shown");
+    return found;
+}
+
+// The width of a button's label in the font the program gives its windows,
+// the message font (a font cannot be read from another process under Wine),
+// with the frame and focus rectangle around it.
+int ButtonTextNeeds(HWND button) {
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof(metrics);
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+        return 0;
+    }
+    const HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    const HDC context = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(context, font);
+    const std::wstring text = TextOf(button);
+    RECT bounds = {};
+    DrawTextW(context, text.c_str(), -1, &bounds, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(context, old);
+    ReleaseDC(nullptr, context);
+    DeleteObject(font);
+    return bounds.right - bounds.left + 2 * GetSystemMetrics(SM_CXEDGE);
+}
+
+// The dialog's layout as the main window's, and every button wide enough
+// for its label.
+void SetsLayout(bool smallest) {
+    Program program;
+    if (!program.FindOrFail()) {
+        return;
+    }
+    const HWND dialog = SetsDialog(program);
+    if (dialog == nullptr) {
+        return;
+    }
+    LayoutOf(dialog, nullptr, smallest);
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (lstrcmpiW(ClassOf(child).c_str(), L"Button") != 0) {
+            continue;
+        }
+        RECT place = {};
+        GetWindowRect(child, &place);
+        const int needs = ButtonTextNeeds(child);
+        Check(place.right - place.left >= needs,
+              "button " + std::to_string(GetDlgCtrlID(child)) + " \"" + Utf8(TextOf(child)) +
+                  "\" " + std::to_string(place.right - place.left) + " wide, its label needs " +
+                  std::to_string(needs));
+    }
+}
+
+void SetsClose() {
+    Program program;
+    if (!program.FindOrFail()) {
+        return;
+    }
+    const HWND dialog = SetsDialog(program);
+    if (dialog != nullptr) {
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        Check(WaitFor(kAnswerMs, [&] { return !IsWindow(dialog); }), "the list of sets closed");
+    }
 }
 
 struct TipSearch {
@@ -853,6 +939,10 @@ bool Run(int count, wchar_t** arguments) {
         TipShown();
     } else if (step == L"layout" || step == L"smallest") {
         Layout(step == L"smallest");
+    } else if (step == L"sets-layout" || step == L"sets-smallest") {
+        SetsLayout(step == L"sets-smallest");
+    } else if (step == L"sets-close") {
+        SetsClose();
     } else if ((step == L"expect-box" || step == L"expect-box-starting") && has(2)) {
         std::wstring text = arguments[3];
         for (int i = 4; i < count; ++i) {

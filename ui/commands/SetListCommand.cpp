@@ -80,16 +80,11 @@ public:
         if (length == 0 || length >= MAX_PATH) {
             return;
         }
-        std::wstring program = std::wstring(windows) + L"\\explorer.exe";
-        std::wstring command =
-            L"\"" + program + L"\" /select,\"" + std::wstring(item.begin(), item.end()) + L"\"";
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION process = {};
-        if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                           nullptr, &startup, &process)) {
-            CloseHandle(process.hThread);
-            CloseHandle(process.hProcess);
+        const std::u16string program =
+            reinterpret_cast<const char16_t*>(windows) + std::u16string(u"\\explorer.exe");
+        const std::u16string command = ExplorerSelectCommandLine(program, item);
+        if (!command.empty()) {
+            m_window.System().StartProgram(program, command);
         }
     }
 

@@ -170,4 +170,29 @@ TEST(Paths, SoundFileNamesEndInMp3OrWavInAnyCase) {
     }
 }
 
+// The path Explorer is to select stays one quoted path whatever it holds;
+// what cannot be quoted whole gives no command line at all.
+TEST(Paths, ExplorerSelectCommandLineQuotesTheProgramAndThePathWhole) {
+    const std::u16string explorer = u"C:\\windows\\explorer.exe";
+    const struct {
+        std::u16string item;
+        std::u16string command;
+    } cases[] = {
+        {u"C:\\Apps\\Łąka, wiosna ćma",
+         u"\"C:\\windows\\explorer.exe\" /select,\"C:\\Apps\\Łąka, wiosna ćma\""},
+        {u"C:\\Apps\\a,b,/root,C:\\", u""},  // ends in a separator
+        {u"C:\\Apps\\a,/root,C:\\x",
+         u"\"C:\\windows\\explorer.exe\" /select,\"C:\\Apps\\a,/root,C:\\x\""},
+        {u"C:\\Apps\\a\" /e,\"C:\\b", u""},
+        {u"C:\\Apps\\zestaw\\", u""},
+        {u"C:\\Apps\\zestaw/", u""},
+        {u"", u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.item));
+        EXPECT_EQ(ExplorerSelectCommandLine(explorer, c.item), c.command);
+    }
+    EXPECT_EQ(ExplorerSelectCommandLine(u"C:\\a \"b\\explorer.exe", u"C:\\x"), u"");
+}
+
 }  // namespace
