@@ -1,13 +1,13 @@
 #include "win/AccessibleName.h"
 
-#include <commctrl.h>
 #include <oleacc.h>
+
+#include <cstddef>
+#include <vector>
 
 #include "win/SystemLibrary.h"
 
 namespace {
-
-constexpr UINT_PTR kSubclassId = 0x4E414D45;  // "NAME"
 
 // What is taken from the accessibility and automation libraries, loaded on
 // first use and kept for the process's life.
@@ -168,28 +168,94 @@ private:
     BSTR(WINAPI* m_allocString)(const OLECHAR*);
 };
 
-LRESULT CALLBACK NamedControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                  DWORD_PTR name) {
+// The controls given a name, looked up on every message they get. A window
+// property (which the common controls' subclassing reads twice a message)
+// costs a round trip to Wine's server each time, and a list of a thousand
+// sets takes thousands of messages to fill.
+class NamedControls {
+public:
+    struct Control {
+        HWND window;
+        WNDPROC next;
+        const wchar_t* name;
+    };
+
+    NamedControls() { InitializeCriticalSection(&m_lock); }
+
+    bool Find(HWND window, Control& found) {
+        EnterCriticalSection(&m_lock);
+        bool known = false;
+        for (const Control& control : m_controls) {
+            if (control.window == window) {
+                found = control;
+                known = true;
+                break;
+            }
+        }
+        LeaveCriticalSection(&m_lock);
+        return known;
+    }
+    void Add(const Control& control) {
+        EnterCriticalSection(&m_lock);
+        m_controls.push_back(control);
+        LeaveCriticalSection(&m_lock);
+    }
+    void Remove(HWND window) {
+        EnterCriticalSection(&m_lock);
+        for (size_t i = 0; i < m_controls.size(); ++i) {
+            if (m_controls[i].window == window) {
+                m_controls.erase(m_controls.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+        LeaveCriticalSection(&m_lock);
+    }
+
+private:
+    CRITICAL_SECTION m_lock;
+    std::vector<Control> m_controls;
+};
+
+// Made before the program's first window, while only one thread runs, and
+// never freed: a control may get its last messages as the program ends.
+NamedControls* const g_named = new NamedControls;
+
+LRESULT CALLBACK NamedControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    NamedControls::Control control = {};
+    if (!g_named->Find(window, control)) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
     if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
         const AccessibilityFunctions& functions = Functions();
         IAccessible* standard = nullptr;
         if (functions.Usable() &&
             SUCCEEDED(functions.createStandard(window, OBJID_CLIENT, __uuidof(IAccessible),
                                                reinterpret_cast<void**>(&standard)))) {
-            auto* named = new NamedAccessible(standard, reinterpret_cast<const wchar_t*>(name),
-                                              functions.allocString);
+            auto* named = new NamedAccessible(standard, control.name, functions.allocString);
             const LRESULT result = functions.resultFromObject(__uuidof(IAccessible), wParam, named);
             named->Release();  // the result holds its own reference
             return result;
         }
     } else if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(window, NamedControlProc, kSubclassId);
+        // Whatever was the control's procedure before is again, and gets
+        // this last message.
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(control.next));
+        g_named->Remove(window);
     }
-    return DefSubclassProc(window, message, wParam, lParam);
+    return CallWindowProcW(control.next, window, message, wParam, lParam);
 }
 
 }  // namespace
 
 void SetAccessibleName(HWND control, const wchar_t* name) {
-    SetWindowSubclass(control, NamedControlProc, kSubclassId, reinterpret_cast<DWORD_PTR>(name));
+    NamedControls::Control named = {};
+    if (control == nullptr || g_named->Find(control, named)) {
+        return;
+    }
+    named.window = control;
+    named.name = name;
+    // Known before the procedure changes, so that the first message finds it.
+    named.next = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_WNDPROC));
+    g_named->Add(named);
+    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(NamedControlProc));
 }
