@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr wchar_t kProperty[] = L"TonvaroCellTips";
 // The list leaves this much space around a cell's text, in pixels; a text
 // that does not fit with it is cut.
 constexpr int kCellMargin = 12;
@@ -19,8 +18,10 @@ struct CellTips {
     wchar_t text[kTextBuffer] = {};  // the tip's text while it shows
 };
 
+// The list's tips are kept in its user data, read on every message it gets:
+// a window property costs a round trip to Wine's server each time.
 CellTips* TipsOf(HWND list) {
-    return static_cast<CellTips*>(GetPropW(list, kProperty));
+    return reinterpret_cast<CellTips*>(GetWindowLongPtrW(list, GWLP_USERDATA));
 }
 
 bool CellAt(HWND list, POINT point, int& row, int& column) {
@@ -192,7 +193,7 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
             break;
         case WM_NCDESTROY:
             SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(next));
-            RemovePropW(list, kProperty);
+            SetWindowLongPtrW(list, GWLP_USERDATA, 0);
             DestroyWindow(tips->tip);
             delete tips;
             return CallWindowProcW(next, list, message, wParam, lParam);
@@ -231,7 +232,7 @@ void AddCellTips(HWND list) {
 
     auto* tips = new CellTips;
     tips->tip = tip;
-    SetPropW(list, kProperty, tips);
+    SetWindowLongPtrW(list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(tips));
     tips->listProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
 }
