@@ -273,10 +273,18 @@ TEST_F(SetList, ShowsTheSetsInTheUsersOrderAndSortsByAHeaderClick) {
     std::u16string caption, state, sounds;
     HWND owner = nullptr;
     bool grip = false;
+    int columnsWidth = 0;
+    RECT listClient = {};
+    bool crossBar = true;
     m_driver.Plan([&](HWND dialog) {
         owner = GetWindow(dialog, GW_OWNER);
         grip = GetDlgItem(dialog, kSizeGripId) != nullptr;
         const HWND list = SetsList(dialog);
+        GetClientRect(list, &listClient);
+        crossBar = (GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL) != 0;
+        for (int column = 0; column < 5; ++column) {
+            columnsWidth += static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
+        }
         const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
         for (int column = 0; column < Header_GetItemCount(header); ++column) {
             wchar_t text[64] = {};
@@ -305,6 +313,10 @@ TEST_F(SetList, ShowsTheSetsInTheUsersOrderAndSortsByAHeaderClick) {
     EXPECT_EQ(m_driver.opened, 1);
     EXPECT_EQ(owner, Main());
     EXPECT_TRUE(grip);
+    // At the size it opens with, the five columns show whole, with no
+    // scroll bar across the list.
+    EXPECT_LE(columnsWidth, listClient.right);
+    EXPECT_FALSE(crossBar);
     EXPECT_EQ(headers,
               (std::vector<std::u16string>{u"Nazwa", u"Autor", u"Dźwięki", u"Zmieniony", u"Stan"}));
     EXPECT_EQ(shown, (std::vector<std::u16string>{u"Alfa", u"Cis", u"Ćma", u"Dudek"}));
