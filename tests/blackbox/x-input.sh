@@ -216,7 +216,10 @@ Step 120 generated Wyczyszczony empty
 # Organy; F2 edits its name in place, and the name typed with Enter renames
 # its folder and descriptor, whose row names the sound under the new folder.
 # Up selects Klawisze; Delete asks, "t" answers "Tak", and the set leaves the
-# program's folder. Enter opens the first set, Piszczałki, in the window.
+# program's folder. Enter opens the first set, Piszczalki, in the window.
+# The new name is typed in ASCII: xdotool types a letter that is not on
+# the keyboard map by remapping a key for a moment, and under load the
+# program once read the key after the remap had ended ("ł" was lost).
 Step 120 plant-set Organy
 Run 30 xdotool key ctrl+o
 Step 120 set-list 4
@@ -224,9 +227,9 @@ Run 30 xdotool key Down
 Step 120 set-row 1
 Run 30 xdotool key F2
 Step 120 renaming Organy
-Run 60 xdotool type --delay 50 Piszczałki
+Run 60 xdotool type --delay 50 Piszczalki
 Run 30 xdotool key Return
-Step 120 renamed Organy Piszczałki
+Step 120 renamed Organy Piszczalki
 Run 30 xdotool key Up
 Step 120 set-row 0
 Run 30 xdotool key Delete
@@ -234,7 +237,7 @@ Step 120 delete-question Klawisze
 Run 30 xdotool key t
 Step 120 deleted Klawisze
 Run 30 xdotool key Return
-Step 120 opened Piszczałki
+Step 120 opened Piszczalki
 
 # 10: "Nowy zestaw" from the list's menu (the menu key, "n") empties the
 # window without a question: nothing is unsaved right after an open. The
