@@ -42,6 +42,19 @@ bool TemplateClientSize(HWND dialog, int templateId, SIZE& size) {
     return true;
 }
 
+void PlaceForCutTemplate(HWND dialog, int templateId, DialogResizer& resizer, SIZE& least) {
+    SIZE design = {};
+    RECT client = {};
+    GetClientRect(dialog, &client);
+    if (TemplateClientSize(dialog, templateId, design) &&
+        (design.cx != client.right || design.cy != client.bottom)) {
+        const SIZE before = resizer.StartSize();
+        resizer.SetDesignClientSize(design);
+        least.cx += resizer.StartSize().cx - before.cx;
+        least.cy += resizer.StartSize().cy - before.cy;
+    }
+}
+
 SIZE SmallestUsefulSize(HWND dialog, const DialogResizer& resizer, int rows) {
     const SIZE start = resizer.StartSize();
     SIZE floor = {start.cx - resizer.HorizontalRoom(), start.cy};
@@ -106,17 +119,6 @@ void FitToScreen(HWND dialog, DialogResizer& resizer) {
     }
     // Measured while the controls are where the template put them.
     SIZE floor = SmallestUsefulSize(dialog, resizer, kRowsAtLeast);
-    // A window larger than the screen was cut down when it was created, its
-    // controls still placed for the whole template.
-    SIZE design = {};
-    RECT client = {};
-    GetClientRect(dialog, &client);
-    if (TemplateClientSize(dialog, IDD_MAIN, design) &&
-        (design.cx != client.right || design.cy != client.bottom)) {
-        const SIZE before = resizer.StartSize();
-        resizer.SetDesignClientSize(design);
-        floor.cx += resizer.StartSize().cx - before.cx;
-        floor.cy += resizer.StartSize().cy - before.cy;
-    }
+    PlaceForCutTemplate(dialog, IDD_MAIN, resizer, floor);
     FitToWorkArea(dialog, resizer, monitor.rcWork, floor);
 }

@@ -8,6 +8,12 @@
 // false when the template cannot be read.
 bool TemplateClientSize(HWND dialog, int templateId, SIZE& size);
 
+// A dialog larger than the screen is cut down when it is created, its
+// controls still placed for the whole template (templateId): places them
+// for the size it got, and grows least, measured before, by what that
+// changed. Call right after the resizer's Init.
+void PlaceForCutTemplate(HWND dialog, int templateId, DialogResizer& resizer, SIZE& least);
+
 // The smallest window size that still shows every control whole and at
 // least rows rows of the event list; the list gives up its height, the
 // controls that narrow give up their width.

@@ -143,18 +143,7 @@ void SetListDialog::OnInitDialog() {
     m_resizer.Init(m_hWnd, kResizeMap, WS_THICKFRAME);
     // Measured while the controls are where the template put them.
     SIZE least = SetListLeastSize(m_hWnd, m_resizer);
-    // A dialog larger than the screen was cut down when it was created, its
-    // controls still placed for the whole template.
-    SIZE design = {};
-    RECT client = {};
-    GetClientRect(m_hWnd, &client);
-    if (TemplateClientSize(m_hWnd, IDD, design) &&
-        (design.cx != client.right || design.cy != client.bottom)) {
-        const SIZE before = m_resizer.StartSize();
-        m_resizer.SetDesignClientSize(design);
-        least.cx += m_resizer.StartSize().cx - before.cx;
-        least.cy += m_resizer.StartSize().cy - before.cy;
-    }
+    PlaceForCutTemplate(m_hWnd, IDD, m_resizer, least);
     // As large as the template asks, within the screen's work area, and
     // centred there; never smaller than every button needs when dragged.
     MONITORINFO monitor = {};
