@@ -12,42 +12,10 @@ constexpr char16_t kCaption[] = u"Tonvaro";
 constexpr char16_t kDeleteBefore[] = u"Usunąć zestaw „";
 constexpr char16_t kDeleteAfter[] = u"”? Trafi do Kosza, skąd można go przywrócić.";
 constexpr char16_t kNotDeleted[] = u"Zestaw nie został usunięty.";
-constexpr char16_t kNotRenamed[] = u"Nazwa zestawu nie została zmieniona.";
-constexpr char16_t kGoneBefore[] = u"Zestawu „";
-constexpr char16_t kGoneAfter[] = u"” nie ma już w folderze programu.";
 constexpr char16_t kNotRecycledBefore[] = u"Nie udało się przenieść zestawu „";
 constexpr char16_t kNotRecycledAfter[] = u"” do Kosza.";
 constexpr char16_t kNotPutBack[] =
     u"Zestawu nie udało się przywrócić na miejsce; jest w folderze programu w folderze:\n";
-constexpr char16_t kTakenBefore[] = u"Zestaw „";
-constexpr char16_t kTakenAfter[] = u"” już istnieje w folderze programu. Podaj inną nazwę.";
-constexpr char16_t kBothKept[] =
-    u"Nie udało się usunąć zestawu pod starą nazwą; zestaw jest teraz pod obiema nazwami: „";
-
-// Set generation's view of the window for a rename: messages pass through,
-// every question is answered "Nie", so that a save under the new name never
-// replaces a set that appeared there meanwhile.
-class NoQuestions : public WindowOperations {
-public:
-    explicit NoQuestions(WindowOperations& window) : m_window(window) {}
-    std::u16string FieldText(int id) override { return m_window.FieldText(id); }
-    void SetFieldText(int id, const std::u16string& text) override {
-        m_window.SetFieldText(id, text);
-    }
-    int RowCount() override { return m_window.RowCount(); }
-    std::u16string RowFileValue(int row) override { return m_window.RowFileValue(row); }
-    void SetRowFileValue(int row, const std::u16string& value) override {
-        m_window.SetRowFileValue(row, value);
-    }
-    void ShowMessage(const std::u16string& text, const std::u16string& caption,
-                     MessageIcon icon) override {
-        m_window.ShowMessage(text, caption, icon);
-    }
-    bool AskYesNo(const std::u16string&, const std::u16string&) override { return false; }
-
-private:
-    WindowOperations& m_window;
-};
 
 // Whether the set stands whole under its names; if not, the user hears why,
 // followed by the line that says what did not happen.
@@ -85,12 +53,6 @@ bool Recycle(WindowOperations& window, SystemOperations& system, const SetPaths&
 
 }  // namespace
 
-std::u16string ListedSetProblem(const SetFound& found, const SetPaths& paths) {
-    const std::u16string problem =
-        found.state == SetOnDisk::None ? std::u16string() : SetProblem(found, paths);
-    return problem.empty() ? kGoneBefore + paths.name + kGoneAfter : problem;
-}
-
 bool DeleteSet(WindowOperations& window, SystemOperations& system, const std::u16string& name) {
     const std::u16string programDirectory = FolderOf(system.ProgramPath());
     const SetPaths paths = SetPathsFor(programDirectory, name);
@@ -126,9 +88,8 @@ std::u16string RenameSet(WindowOperations& window, SystemOperations& system,
     // replaced by a rename.
     const SetFound taken = ExamineSet(system, newPaths);
     if (taken.state != SetOnDisk::None) {
-        const std::u16string problem = taken.state == SetOnDisk::Set
-                                           ? kTakenBefore + name + kTakenAfter
-                                           : SetProblem(taken, newPaths);
+        const std::u16string problem =
+            taken.state == SetOnDisk::Set ? NameTakenMessage(name) : SetProblem(taken, newPaths);
         window.ShowMessage(problem, kErrorCaption, MessageIcon::Error);
         return {};
     }
@@ -137,21 +98,8 @@ std::u16string RenameSet(WindowOperations& window, SystemOperations& system,
         window.ShowMessage(old.failure + u"\n\n" + kNotRenamed, kErrorCaption, MessageIcon::Error);
         return {};
     }
-    NoQuestions noQuestions(window);
     FileSoundSource sounds(system);
-    const SavedSet saved = SaveSet(
-        noQuestions, system, {name, old.set.author, old.set.description, old.set.rows}, sounds);
-    if (!saved.saved) {
-        return {};
-    }
-    const SavingLock lock(system, programDirectory);
-    if (lock.Held() && Recycle(window, system, oldPaths, kNotRenamed)) {
-        return name;
-    }
-    // All or nothing: the old set stays, so the new one goes.
-    if (!lock.Held() || !Recycle(window, system, newPaths, kNotRenamed)) {
-        window.ShowMessage(kBothKept + oldName + u"” i „" + name + u"”.", kErrorCaption,
-                           MessageIcon::Error);
-    }
-    return {};
+    SetToSave renamed{name, old.set.author, old.set.description, old.set.rows};
+    renamed.renameFrom = oldName;
+    return SaveSet(window, system, renamed, sounds).saved ? name : std::u16string();
 }

@@ -4,6 +4,8 @@
 
 #include "store/LoadSet.h"
 #include "text/DecimalText.h"
+#include "xml/Utf8.h"
+#include "xml/Utf8Decode.h"
 
 namespace {
 
@@ -47,32 +49,67 @@ bool Undo(SystemOperations& system, std::vector<Rename>& done) {
     return true;
 }
 
-// Removes the journal once a publication has ended; a journal that stays is
+// Removes a journal once its publication has ended; a journal that stays is
 // named to the user.
-void EndJournal(SystemOperations& system, const SetPaths& paths, PublishResult& result) {
-    if (!system.RemoveFile(paths.journal)) {
-        result.journalKept = paths.journal;
+void EndJournal(SystemOperations& system, const std::u16string& journal, PublishResult& result) {
+    if (!system.RemoveFile(journal)) {
+        result.journalKept = journal;
     }
 }
 
-// The journal says, from its first byte on disk, that the staged set is
-// whole and which aside folder a replace uses.
-bool WriteJournal(SystemOperations& system, const SetPaths& paths, int asideNumber) {
-    const auto file = system.CreateOutputFile(paths.journal);
+// A journal says, from its first byte on disk, what the renames that follow
+// it are about: its text is on the disk before the first of them.
+bool WriteJournal(SystemOperations& system, const std::u16string& journal,
+                  const std::string& text) {
+    const auto file = system.CreateOutputFile(journal);
     if (!file) {
         return false;
     }
-    std::string text;
-    for (const char16_t unit : DecimalText(asideNumber)) {
-        text += static_cast<char>(unit);
-    }
     const bool written = system.WriteBytes(*file, text);
     const bool closed = system.CloseOutputFile(*file);
-    if (written && closed && system.FlushFile(paths.journal)) {
+    if (written && closed && system.FlushFile(journal)) {
         return true;
     }
-    system.RemoveFile(paths.journal);
+    system.RemoveFile(journal);
     return false;
+}
+
+std::string AsideNumberText(int number) {
+    return ToUtf8(DecimalText(number));
+}
+
+// A journal holds a decimal number and at most a set's name besides.
+constexpr std::uint64_t kMaxJournalBytes = 8;
+constexpr std::uint64_t kMaxRenameJournalBytes = 4 + 3 * kMaxFilePath;
+
+// The aside number at the start of a journal's text, up to its end or the
+// space that follows it.
+int ParseAsideNumber(const std::string& text) {
+    if (text.empty() || text.size() > 3 || (text.size() > 1 && text[0] == '0')) {
+        return kJournalForeign;
+    }
+    int number = 0;
+    for (const char digit : text) {
+        if (digit < '0' || digit > '9') {
+            return kJournalForeign;
+        }
+        number = number * 10 + (digit - '0');
+    }
+    return number <= kMaxAsideNumber ? number : kJournalForeign;
+}
+
+// A journal's bytes: kJournalUnwritten or kJournalForeign when they say
+// nothing of ours, else 0 with the text.
+int ReadJournalText(SystemOperations& system, const std::u16string& path, std::uint64_t limit,
+                    std::string& text) {
+    if (system.KindOf(path) != PathKind::File ||
+        system.ReadInputFile(path, limit, text) != FileRead::Read) {
+        return kJournalForeign;
+    }
+    if (text.find_first_not_of('\0') == std::string::npos) {
+        return kJournalUnwritten;
+    }
+    return 0;
 }
 
 bool FindLinkWithin(SystemOperations& system, const std::u16string& path, std::u16string& link,
@@ -120,6 +157,8 @@ SetPaths SetPathsFor(const std::u16string& programDirectory, const std::u16strin
     paths.stagingFolder = paths.folder + kStagingSuffix;
     paths.stagingDescriptor = paths.descriptor + kStagingSuffix;
     paths.journal = paths.folder + kJournalSuffix;
+    paths.deleteJournal = paths.folder + kDeleteJournalSuffix;
+    paths.renameJournal = paths.folder + kRenameJournalSuffix;
     return paths;
 }
 
@@ -136,7 +175,8 @@ bool FitsPathLimit(const SetPaths& paths) {
         }
     }
     for (const std::u16string* file :
-         {&paths.descriptor, &paths.stagingDescriptor, &paths.journal, &asideDescriptor}) {
+         {&paths.descriptor, &paths.stagingDescriptor, &paths.journal, &paths.deleteJournal,
+          &paths.renameJournal, &asideDescriptor}) {
         if (file->size() > kMaxFilePath) {
             return false;
         }
@@ -246,7 +286,7 @@ bool ClearStaging(SystemOperations& system, const SetPaths& paths, std::u16strin
 
 PublishResult PublishNewSet(SystemOperations& system, const SetPaths& paths) {
     PublishResult result;
-    if (!WriteJournal(system, paths, 0)) {
+    if (!WriteJournal(system, paths.journal, AsideNumberText(0))) {
         result.failed = PublishStep::Journal;
         return result;
     }
@@ -262,7 +302,7 @@ PublishResult PublishNewSet(SystemOperations& system, const SetPaths& paths) {
     // so that the next start finishes the set instead of leaving a folder
     // without its descriptor.
     if (result.restored) {
-        EndJournal(system, paths, result);
+        EndJournal(system, paths.journal, result);
     }
     return result;
 }
@@ -289,13 +329,13 @@ PublishResult ReplaceSet(SystemOperations& system, const SetPaths& paths) {
         return result;
     }
     const std::u16string aside = AsideFolder(paths, number);
-    if (!WriteJournal(system, paths, number)) {
+    if (!WriteJournal(system, paths.journal, AsideNumberText(number))) {
         result.failed = PublishStep::Journal;
         return result;
     }
     if (!system.MakeFolder(aside)) {
         result.failed = PublishStep::Aside;
-        EndJournal(system, paths, result);
+        EndJournal(system, paths.journal, result);
         return result;
     }
     // The order of the renames is what a restart reads: while the staged
@@ -324,7 +364,7 @@ PublishResult ReplaceSet(SystemOperations& system, const SetPaths& paths) {
             return result;
         }
         if (system.RemoveFolder(aside)) {
-            EndJournal(system, paths, result);
+            EndJournal(system, paths.journal, result);
         } else {
             result.keptAside = aside;
         }
@@ -337,7 +377,69 @@ PublishResult ReplaceSet(SystemOperations& system, const SetPaths& paths) {
     if (system.KindOf(aside) != PathKind::None) {
         result.keptAside = aside;
     }
-    EndJournal(system, paths, result);
+    EndJournal(system, paths.journal, result);
+    return result;
+}
+
+PublishResult RenameStagedSet(SystemOperations& system, const SetPaths& from,
+                              const SetPaths& paths) {
+    PublishResult result;
+    const int number = FreeAsideNumber(system, from);
+    if (number == 0) {
+        result.failed = PublishStep::Aside;
+        return result;
+    }
+    const std::u16string aside = AsideFolder(from, number);
+    if (!WriteJournal(system, paths.renameJournal,
+                      AsideNumberText(number) + ' ' + ToUtf8(from.name))) {
+        result.failed = PublishStep::Journal;
+        return result;
+    }
+    if (!system.MakeFolder(aside)) {
+        result.failed = PublishStep::Aside;
+        EndJournal(system, paths.renameJournal, result);
+        return result;
+    }
+    // The order of the renames is what a restart reads: while the staged
+    // descriptor exists the old set is the whole one (and is put back);
+    // once it has taken the new name, the new one is. The old descriptor
+    // goes first, so that no descriptor ever names a folder that is gone.
+    std::vector<Rename> done;
+    if (!RenameInto(system, from.descriptor, aside + u'\\' + from.name + u".xml", done)) {
+        result.failed = PublishStep::OldDescriptor;
+    } else if (system.KindOf(from.folder) == PathKind::Folder &&
+               !RenameInto(system, from.folder, aside + u'\\' + from.name, done)) {
+        result.failed = PublishStep::OldFolder;
+    } else if (!RenameInto(system, paths.stagingFolder, paths.folder, done)) {
+        result.failed = PublishStep::Folder;
+    } else if (!RenameInto(system, paths.stagingDescriptor, paths.descriptor, done)) {
+        result.failed = PublishStep::Descriptor;
+    } else {
+        std::u16string link;
+        if (FindLink(system, aside, link) && link.empty()) {
+            system.SendToRecycleBin({aside});
+        }
+        if (system.KindOf(aside) == PathKind::None) {
+            EndJournal(system, paths.renameJournal, result);
+            return result;
+        }
+        // A rename whose old set would stay beside the program under another
+        // name is no rename: everything goes back.
+        result.failed = PublishStep::Recycle;
+    }
+    result.restored = Undo(system, done);
+    // Only with the old set back and the aside folder gone does the journal
+    // go; otherwise it stays, with the staging, so that the next start
+    // finishes putting the old set back.
+    if (!result.restored) {
+        result.keptAside = aside;
+        return result;
+    }
+    if (system.RemoveFolder(aside)) {
+        EndJournal(system, paths.renameJournal, result);
+    } else {
+        result.keptAside = aside;
+    }
     return result;
 }
 
@@ -349,8 +451,14 @@ RecycleResult RecycleSet(SystemOperations& system, const SetPaths& paths) {
         return result;
     }
     const std::u16string aside = AsideFolder(paths, number);
+    if (!WriteJournal(system, paths.deleteJournal, AsideNumberText(number))) {
+        result.failed = PublishStep::Journal;
+        return result;
+    }
+    // From here on the journal tells a restart to put the set back.
     if (!system.MakeFolder(aside)) {
         result.failed = PublishStep::Aside;
+        system.RemoveFile(paths.deleteJournal);
         return result;
     }
     // The descriptor goes first: from the first rename on, the plug-in no
@@ -369,13 +477,17 @@ RecycleResult RecycleSet(SystemOperations& system, const SetPaths& paths) {
             system.SendToRecycleBin({aside});
         }
         if (system.KindOf(aside) == PathKind::None) {
+            // A journal left here is tidied by the next start: nothing of the
+            // set stands beside the program any more.
+            system.RemoveFile(paths.deleteJournal);
             return result;
         }
         result.failed = PublishStep::Done;
         result.notTaken = true;
     }
     // Invariant: a set that did not reach the Recycle Bin whole is put back
-    // under its own names, the last rename undone first.
+    // under its own names, the last rename undone first; the journal goes
+    // only once it is back.
     if (!Undo(system, done)) {
         result.restored = false;
         result.keptAside = aside;
@@ -384,5 +496,29 @@ RecycleResult RecycleSet(SystemOperations& system, const SetPaths& paths) {
     if (!system.RemoveFolder(aside)) {
         result.keptAside = aside;
     }
+    system.RemoveFile(paths.deleteJournal);
     return result;
+}
+
+int ReadJournal(SystemOperations& system, const std::u16string& path) {
+    std::string text;
+    const int read = ReadJournalText(system, path, kMaxJournalBytes, text);
+    return read != 0 ? read : ParseAsideNumber(text);
+}
+
+int ReadRenameJournal(SystemOperations& system, const std::u16string& path,
+                      std::u16string& oldName) {
+    oldName.clear();
+    std::string text;
+    const int read = ReadJournalText(system, path, kMaxRenameJournalBytes, text);
+    if (read != 0) {
+        return read;
+    }
+    const size_t space = text.find(' ');
+    if (space == std::string::npos ||
+        !FromUtf8Strict(std::string_view(text).substr(space + 1), oldName)) {
+        oldName.clear();
+        return kJournalForeign;
+    }
+    return ParseAsideNumber(text.substr(0, space));
 }

@@ -21,6 +21,12 @@ struct SetPaths {
     // rename; removed when the publication has ended. While it exists, it
     // names the aside folder of a replace ("0" for a new set).
     std::u16string journal;
+    // Written, and flushed, before a set of this name is moved aside to go
+    // to the Recycle Bin; names the aside folder.
+    std::u16string deleteJournal;
+    // Written, and flushed, before another set takes this name by a rename;
+    // names the old set's aside folder and the old name.
+    std::u16string renameJournal;
 };
 
 SetPaths SetPathsFor(const std::u16string& programDirectory, const std::u16string& name);
@@ -29,6 +35,8 @@ SetPaths SetPathsFor(const std::u16string& programDirectory, const std::u16strin
 // folder name ("<name>.xml" + kStagingSuffix for the staged descriptor).
 inline constexpr char16_t kStagingSuffix[] = u".tonvaro-nowy";
 inline constexpr char16_t kJournalSuffix[] = u".tonvaro-zapis";
+inline constexpr char16_t kDeleteJournalSuffix[] = u".tonvaro-usun";
+inline constexpr char16_t kRenameJournalSuffix[] = u".tonvaro-nazwa";
 
 // The folder that holds a replaced set under its own names while the new set
 // takes its place, and that goes to the Recycle Bin as one item: "<name>
@@ -69,9 +77,19 @@ bool ClearStaging(SystemOperations& system, const SetPaths& paths, std::u16strin
 
 // The step that failed: writing the journal, making the aside folder (or
 // finding a free name for it), the old
-// set's folder or descriptor put aside, or the new set's folder or
-// descriptor given its own name.
-enum class PublishStep { Done, Journal, Aside, OldFolder, OldDescriptor, Folder, Descriptor };
+// set's folder or descriptor put aside, the new set's folder or
+// descriptor given its own name, or (a rename) the Recycle Bin taking the
+// old set.
+enum class PublishStep {
+    Done,
+    Journal,
+    Aside,
+    OldFolder,
+    OldDescriptor,
+    Folder,
+    Descriptor,
+    Recycle
+};
 
 struct PublishResult {
     // Done when the new set is in place; otherwise the step that failed, and
@@ -101,6 +119,28 @@ PublishResult PublishNewSet(SystemOperations& system, const SetPaths& paths);
 // back.
 PublishResult ReplaceSet(SystemOperations& system, const SetPaths& paths);
 
+// Gives the staged set at paths the place of the set at from, under the new
+// name, as one publication: the rename journal is written, the old
+// descriptor and then the old folder move into a new aside folder of the old
+// set, the staged folder and then the staged descriptor take the new names,
+// and the aside folder goes to the Recycle Bin. Any failure before that, the
+// Recycle Bin refusing included, undoes every rename: the old set stays
+// under its own name and the staging is as it was.
+PublishResult RenameStagedSet(SystemOperations& system, const SetPaths& from,
+                              const SetPaths& paths);
+
+// The aside number a delete journal or a journal holds: 0 for a new set, 1 to
+// kMaxAsideNumber for an aside folder; kJournalUnwritten when its bytes never
+// reached the disk (nothing, or zeros: the run ended before the journal was
+// flushed, so no rename was made); kJournalForeign when it holds anything
+// else. A rename journal holds the number, one space and the old set's name
+// in UTF-8, given in oldName.
+inline constexpr int kJournalForeign = -1;
+inline constexpr int kJournalUnwritten = -2;
+int ReadJournal(SystemOperations& system, const std::u16string& path);
+int ReadRenameJournal(SystemOperations& system, const std::u16string& path,
+                      std::u16string& oldName);
+
 struct RecycleResult {
     // Done when the set went to the Recycle Bin, else the step that failed
     // (Done with notTaken when the Recycle Bin did not take it).
@@ -116,7 +156,8 @@ struct RecycleResult {
 };
 
 // Sends a set (ExamineSet's Set) to the Recycle Bin as one item, as a
-// replace sends the old set: its descriptor, then its folder, move into a new
-// aside folder, which goes to the Recycle Bin. A failure at any step puts the
-// set back under its own names.
+// replace sends the old set: the delete journal is written, the descriptor,
+// then the folder, move into a new aside folder, which goes to the Recycle
+// Bin. A failure at any step puts the set back under its own names; a crash
+// is undone at the next start from the journal.
 RecycleResult RecycleSet(SystemOperations& system, const SetPaths& paths);

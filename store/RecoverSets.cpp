@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "store/RecoverManagedSets.h"
+#include "store/RecoveryMoves.h"
 #include "store/SanitizeSetName.h"
 #include "text/Paths.h"
 
@@ -17,62 +19,8 @@ constexpr char16_t kLeftAlone[] =
     u"Tonvaro nie rozpoznaje zawartości tych plików lub folderów pozostałych po przerwanym "
     u"zapisywaniu zestawu, więc zostawia je bez zmian:";
 
-// A journal holds one decimal number and nothing else.
-constexpr std::uint64_t kMaxJournalBytes = 8;
-
 bool EndsWith(const std::u16string& text, const std::u16string& end) {
     return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-constexpr int kJournalForeign = -1;
-constexpr int kJournalUnwritten = -2;
-
-// The aside number a journal holds: 0 for a new set, 1 to the largest aside
-// number for a replace; kJournalUnwritten when its bytes never reached the
-// disk (nothing, or zeros: the run ended before the journal was flushed, so
-// no rename was made); kJournalForeign when it holds anything else.
-int ReadJournal(SystemOperations& system, const SetPaths& paths) {
-    std::string text;
-    if (system.KindOf(paths.journal) != PathKind::File ||
-        system.ReadInputFile(paths.journal, kMaxJournalBytes, text) != FileRead::Read) {
-        return kJournalForeign;
-    }
-    if (text.find_first_not_of('\0') == std::string::npos) {
-        return kJournalUnwritten;
-    }
-    if (text.size() > 3 || (text.size() > 1 && text[0] == '0')) {
-        return kJournalForeign;
-    }
-    int number = 0;
-    for (const char digit : text) {
-        if (digit < '0' || digit > '9') {
-            return kJournalForeign;
-        }
-        number = number * 10 + (digit - '0');
-    }
-    return number <= kMaxAsideNumber ? number : kJournalForeign;
-}
-
-void LeaveAlone(Recovery& recovery, const std::u16string& path) {
-    if (std::find(recovery.leftAlone.begin(), recovery.leftAlone.end(), path) ==
-        recovery.leftAlone.end()) {
-        recovery.leftAlone.push_back(path);
-    }
-}
-
-// A renaming of recovery that must happen: where the source is of the kind we
-// left there, it must reach the target. False when it should have and did
-// not; recovery then stops, leaving everything for the user to see.
-bool MoveBack(SystemOperations& system, const std::u16string& from, PathKind kind,
-              const std::u16string& to, Recovery& recovery) {
-    if (system.KindOf(from) != kind) {
-        return true;
-    }
-    if (system.KindOf(to) == PathKind::None && system.RenameNoReplace(from, to)) {
-        return true;
-    }
-    LeaveAlone(recovery, from);
-    return false;
 }
 
 // A new set whose staging was whole when the journal was written: the
@@ -195,8 +143,10 @@ void FinishReplace(SystemOperations& system, const SetPaths& paths, const std::u
 std::u16string SetNameOf(SystemOperations& system, const std::u16string& entry) {
     std::u16string name;
     const std::u16string stagingDescriptorSuffix = u".xml" + std::u16string(kStagingSuffix);
-    for (const std::u16string& suffix : {std::u16string(kJournalSuffix), stagingDescriptorSuffix,
-                                         std::u16string(kStagingSuffix)}) {
+    for (const std::u16string& suffix :
+         {std::u16string(kJournalSuffix), std::u16string(kDeleteJournalSuffix),
+          std::u16string(kRenameJournalSuffix), stagingDescriptorSuffix,
+          std::u16string(kStagingSuffix)}) {
         if (EndsWith(entry, suffix)) {
             name = entry.substr(0, entry.size() - suffix.size());
             break;
@@ -212,6 +162,11 @@ std::u16string SetNameOf(SystemOperations& system, const std::u16string& entry) 
 }  // namespace
 
 void RecoverSet(SystemOperations& system, const SetPaths& paths, Recovery& recovery) {
+    // A delete or a rename of this name cut short comes first: a rename's
+    // staging is the new name's, and must not go before the rename is undone.
+    if (!RecoverDelete(system, paths, recovery) || !RecoverRename(system, paths, recovery)) {
+        return;
+    }
     switch (system.KindOf(paths.journal)) {
         case PathKind::None: {
             // No journal: a run that stopped before its staging was whole.
@@ -229,7 +184,7 @@ void RecoverSet(SystemOperations& system, const SetPaths& paths, Recovery& recov
             LeaveAlone(recovery, paths.journal);
             return;
     }
-    const int aside = ReadJournal(system, paths);
+    const int aside = ReadJournal(system, paths.journal);
     if (aside == kJournalUnwritten) {
         // Nothing was renamed: as a run that stopped before its journal.
         std::u16string leftOver;
@@ -283,6 +238,9 @@ std::u16string RecoveryReport(const Recovery& recovery) {
     }
     for (const std::u16string& name : recovery.restored) {
         add(kRestoredBefore + name + kRestoredAfter);
+    }
+    for (const std::u16string& sentence : recovery.said) {
+        add(sentence);
     }
     if (!recovery.keptAside.empty()) {
         add(KeptAsideReport(recovery.keptAside));

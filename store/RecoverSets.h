@@ -10,16 +10,24 @@
 struct Recovery {
     std::vector<std::u16string> finished;  // names of sets now whole in their new form
     std::vector<std::u16string> restored;  // names of sets put back as they were
+    // Deletes and renames finished or undone, a sentence each.
+    std::vector<std::u16string> said;
     // Aside folders of finished replaces that the Recycle Bin did not take.
     std::vector<std::u16string> keptAside;
     // Paths under our names whose content is not what a publication leaves:
     // never changed, never deleted.
     std::vector<std::u16string> leftAlone;
+
+    bool Empty() const {
+        return finished.empty() && restored.empty() && said.empty() && keptAside.empty() &&
+               leftAlone.empty();
+    }
 };
 
-// Finishes or undoes what an interrupted publication of the set at paths
-// left beside the program, so that the set is either the old one whole or the
-// new one whole and nothing of ours remains besides. What it does, by what
+// Undoes a delete and finishes or undoes a rename to this name cut short (see
+// RecoverDelete and RecoverRename), then finishes or undoes what an
+// interrupted publication of the set at paths left beside the program, so that the set is either
+// the old one whole or the new one whole and nothing of ours remains besides. What it does, by what
 // stands on disk (J the journal, SD the staged descriptor, SF the staging
 // folder, A the aside folder of the journal's number, F and D the set's folder
 // and descriptor; "-" absent, "*" either):
@@ -51,8 +59,8 @@ struct Recovery {
 // it cannot account for it leaves in place and names.
 void RecoverSet(SystemOperations& system, const SetPaths& paths, Recovery& recovery);
 
-// The same for every set name that a journal or a staging name beside the
-// program mentions.
+// The same for every set name that a journal (of a publication, a delete or a
+// rename) or a staging name beside the program mentions.
 Recovery RecoverSets(SystemOperations& system, const std::u16string& programDirectory);
 
 // What the user is told about a recovery: what was finished or put back

@@ -57,6 +57,14 @@ constexpr char16_t kNotRemoved[] =
 constexpr char16_t kNotSounds[] = u"Te pliki nie są dźwiękami MP3 ani WAV:";
 constexpr char16_t kCopyFailed[] = u"Nie udało się skopiować plików:";
 constexpr char16_t kDescriptorFailed[] = u"Nie udało się zapisać pliku opisu zestawu:";
+constexpr char16_t kGoneBefore[] = u"Zestawu „";
+constexpr char16_t kGoneAfter[] = u"” nie ma już w folderze programu.";
+constexpr char16_t kTakenAfter[] = u"” już istnieje w folderze programu. Podaj inną nazwę.";
+constexpr char16_t kNotRecycledBefore[] = u"Nie udało się przenieść zestawu „";
+constexpr char16_t kNotRecycledAfter[] = u"” do Kosza.";
+constexpr char16_t kRenameNotRestored[] =
+    u"Nie udało się zmienić nazwy zestawu. Zestawu nie udało się przywrócić na miejsce; jest w "
+    u"folderze programu w folderze:";
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
@@ -242,18 +250,22 @@ StagedSet BuildStagedSet(SystemOperations& system, SoundSource& sounds, const Se
     return staged;
 }
 
-std::u16string CauseOf(PublishStep step, const SetPaths& paths) {
+// Why a publication failed; the old set's paths are a replaced set's own, or
+// those of the set a rename gives a new name.
+std::u16string CauseOf(PublishStep step, const SetPaths& paths, const SetPaths& oldPaths) {
     switch (step) {
         case PublishStep::OldFolder:
-            return Lines(kOldSetBusy, {paths.folder});
+            return Lines(kOldSetBusy, {oldPaths.folder});
         case PublishStep::OldDescriptor:
-            return Lines(kOldSetBusy, {paths.descriptor});
+            return Lines(kOldSetBusy, {oldPaths.descriptor});
+        case PublishStep::Recycle:
+            return kNotRecycledBefore + oldPaths.name + kNotRecycledAfter;
         case PublishStep::Descriptor:
             return Lines(kDescriptorFailed, {paths.descriptor});
         case PublishStep::Journal:
             return Lines(kWriteFailed, {paths.journal});
         case PublishStep::Aside:
-            return Lines(kNoAsideName, {AsideFolder(paths, 1)});
+            return Lines(kNoAsideName, {AsideFolder(oldPaths, 1)});
         case PublishStep::Folder:
         case PublishStep::Done:
             break;
@@ -265,7 +277,8 @@ std::u16string CauseOf(PublishStep step, const SetPaths& paths) {
 // is what tells the next start how to finish or undo the publication.
 void DiscardRun(SystemOperations& system, const SetPaths& paths) {
     std::u16string leftOver;
-    if (system.KindOf(paths.journal) == PathKind::None) {
+    if (system.KindOf(paths.journal) == PathKind::None &&
+        system.KindOf(paths.renameJournal) == PathKind::None) {
         ClearStaging(system, paths, leftOver);
     }
 }
@@ -274,7 +287,7 @@ void DiscardRun(SystemOperations& system, const SetPaths& paths) {
 // says so. False when something under its names is left that no run may
 // touch; the user has heard what.
 bool RecoverBeforeGenerating(WindowOperations& window, SystemOperations& system,
-                             const SetPaths& paths) {
+                             const SetPaths& paths, const char16_t* notDone) {
     Recovery recovery;
     RecoverSet(system, paths, recovery);
     const std::u16string report = RecoveryReport(recovery);
@@ -282,7 +295,7 @@ bool RecoverBeforeGenerating(WindowOperations& window, SystemOperations& system,
         window.ShowMessage(report, kSuccessCaption, MessageIcon::Information);
     }
     if (!recovery.leftAlone.empty()) {
-        window.ShowMessage(LeftAloneReport(recovery.leftAlone) + u"\n\n" + kNotSaved, kErrorCaption,
+        window.ShowMessage(LeftAloneReport(recovery.leftAlone) + u"\n\n" + notDone, kErrorCaption,
                            MessageIcon::Error);
         return false;
     }
@@ -292,7 +305,7 @@ bool RecoverBeforeGenerating(WindowOperations& window, SystemOperations& system,
 // Whether what stands under the set's names may be written: nothing there,
 // or a set (then replace is true). Anything else is named to the user.
 bool MayWrite(WindowOperations& window, SystemOperations& system, const SetPaths& paths,
-              WorkKind work, bool& replace) {
+              WorkKind work, const char16_t* notDone, bool& replace) {
     const SetFound found = ExamineSet(system, paths);
     replace = found.state == SetOnDisk::Set;
     const std::u16string problem = SetProblem(found, paths);
@@ -309,11 +322,21 @@ bool MayWrite(WindowOperations& window, SystemOperations& system, const SetPaths
                            kErrorCaption, MessageIcon::Error);
         return false;
     }
-    window.ShowMessage(problem + u"\n\n" + kNotSaved, kErrorCaption, MessageIcon::Error);
+    window.ShowMessage(problem + u"\n\n" + notDone, kErrorCaption, MessageIcon::Error);
     return false;
 }
 
 }  // namespace
+
+std::u16string ListedSetProblem(const SetFound& found, const SetPaths& paths) {
+    const std::u16string problem =
+        found.state == SetOnDisk::None ? std::u16string() : SetProblem(found, paths);
+    return problem.empty() ? kGoneBefore + paths.name + kGoneAfter : problem;
+}
+
+std::u16string NameTakenMessage(const std::u16string& name) {
+    return kSetExistsBefore + name + kTakenAfter;
+}
 
 std::u16string SetProblem(const SetFound& found, const SetPaths& paths) {
     switch (found.state) {
@@ -401,24 +424,32 @@ SavedSet SaveSet(WindowOperations& window, SystemOperations& system, const SetTo
         window.ShowMessage(kTooLong, kErrorCaption, MessageIcon::Error);
         return result;
     }
+    const bool renaming = !set.renameFrom.empty();
+    const SetPaths oldPaths = renaming ? SetPathsFor(programDirectory, set.renameFrom) : paths;
+    const char16_t* const notDone = renaming ? kNotRenamed : kNotSaved;
     // One window at a time saves in a folder: another one's staging would
     // look like what a crash left.
     const SavingLock lock(system, programDirectory);
     if (!lock.Held()) {
-        window.ShowMessage(std::u16string(kAnotherWindowSaves) + u"\n\n" + kNotSaved, kErrorCaption,
+        window.ShowMessage(std::u16string(kAnotherWindowSaves) + u"\n\n" + notDone, kErrorCaption,
                            MessageIcon::Error);
         return result;
     }
     bool replace = false;
-    if (!RecoverBeforeGenerating(window, system, paths) ||
-        !MayWrite(window, system, paths, set.work, replace)) {
+    if (!RecoverBeforeGenerating(window, system, paths, notDone) ||
+        !MayWrite(window, system, paths, set.work, notDone, replace)) {
+        return result;
+    }
+    // A rename never replaces a set that took the new name meanwhile.
+    if (renaming && replace) {
+        window.ShowMessage(NameTakenMessage(name), kErrorCaption, MessageIcon::Error);
         return result;
     }
 
     const std::vector<std::u16string>& rows = set.rows;
     const std::vector<std::u16string> notSounds = sounds.NotSounds(rows);
     if (!notSounds.empty()) {
-        window.ShowMessage(Lines(kNotSounds, notSounds) + u"\n\n" + kNotSaved, kErrorCaption,
+        window.ShowMessage(Lines(kNotSounds, notSounds) + u"\n\n" + notDone, kErrorCaption,
                            MessageIcon::Error);
         return result;
     }
@@ -429,7 +460,7 @@ SavedSet SaveSet(WindowOperations& window, SystemOperations& system, const SetTo
         const std::u16string cause = FailureReport(unavailable, u"");
         window.ShowMessage(replace
                                ? kReplaceFailedBefore + name + kReplaceFailedAfter + u"\n\n" + cause
-                               : cause + u"\n\n" + kNotSaved,
+                               : cause + u"\n\n" + notDone,
                            kErrorCaption, MessageIcon::Error);
         return result;
     }
@@ -450,7 +481,7 @@ SavedSet SaveSet(WindowOperations& window, SystemOperations& system, const SetTo
         }
         const std::u16string text =
             replace ? kReplaceFailedBefore + name + kReplaceFailedAfter + u"\n\n" + cause
-                    : cause + u"\n\n" + kNotSaved;
+                    : cause + u"\n\n" + notDone;
         window.ShowMessage(text, kErrorCaption, MessageIcon::Error);
         return result;
     };
@@ -503,18 +534,33 @@ SavedSet SaveSet(WindowOperations& window, SystemOperations& system, const SetTo
         const std::u16string problem = SetProblem(now, paths);
         return failed(problem.empty() ? kNotASetBefore + name + kNotASetAfter : problem);
     }
-    const PublishResult published =
-        replace ? ReplaceSet(system, paths) : PublishNewSet(system, paths);
+    if (renaming) {
+        const SetFound old = ExamineSet(system, oldPaths);
+        if (old.state != SetOnDisk::Set) {
+            DiscardRun(system, paths);
+            return failed(ListedSetProblem(old, oldPaths));
+        }
+    }
+    const PublishResult published = replace    ? ReplaceSet(system, paths)
+                                    : renaming ? RenameStagedSet(system, oldPaths, paths)
+                                               : PublishNewSet(system, paths);
     if (published.failed != PublishStep::Done) {
-        const std::u16string cause = CauseOf(published.failed, paths);
+        const std::u16string cause = CauseOf(published.failed, paths, oldPaths);
         work.End();
         if (published.restored && system.WorkStopped()) {
             DiscardRun(system, paths);
             return result;
         }
-        if (!published.restored && !replace) {
+        if (!published.restored && !replace && !renaming) {
             // What stays is finished by the next start, as after a crash.
             window.ShowMessage(cause + u"\n\n" + kNotSaved, kErrorCaption, MessageIcon::Error);
+            return result;
+        }
+        if (!published.restored && renaming) {
+            // The old set could not be put back: the user learns where it is,
+            // and the next start tries again.
+            window.ShowMessage(Lines(kRenameNotRestored, {published.keptAside}) + u"\n\n" + cause,
+                               kErrorCaption, MessageIcon::Error);
             return result;
         }
         if (!published.restored) {

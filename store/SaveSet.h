@@ -62,6 +62,11 @@ struct SetToSave {
     // its sounds are known good only once inflated). "Generuj" checks its
     // files before the question and stages after it.
     bool stageBeforeAsking = false;
+    // The set this one renames: the name of a set beside the program whose
+    // sounds the rows name. The new set then takes the new name and the old
+    // one goes to the Recycle Bin in one publication (RenameStagedSet); a
+    // new name that is taken is refused, never replaced.
+    std::u16string renameFrom = {};
 };
 
 struct SavedSet {
@@ -84,6 +89,17 @@ inline constexpr char16_t kAnotherWindowSaves[] =
 // written, moved or recycled (a link, a descriptor another program holds,
 // something that is no set); empty for nothing there or a set.
 std::u16string SetProblem(const SetFound& found, const SetPaths& paths);
+
+// Why a set cannot be acted on, found as ExamineSet's answer: "Zestawu
+// „<name>” nie ma już w folderze programu." when nothing stands under its
+// names any more, else SetProblem's sentence.
+std::u16string ListedSetProblem(const SetFound& found, const SetPaths& paths);
+
+// "Zestaw „<name>” już istnieje w folderze programu. Podaj inną nazwę."
+std::u16string NameTakenMessage(const std::u16string& name);
+
+// Said after a rename that did not happen.
+inline constexpr char16_t kNotRenamed[] = u"Nazwa zestawu nie została zmieniona.";
 
 // What is said after a save of what it left beside the program (the old set
 // kept aside, a journal that could not be removed); empty when nothing.

@@ -62,7 +62,9 @@ bool ReadListedSet(SystemOperations& system, const SetPaths& paths, ListedSet& s
     // descriptor, a plain folder or none, no link in the folder, and a
     // descriptor the reader accepts.
     if (system.KindOf(paths.descriptor) != PathKind::File ||
-        system.KindOf(paths.journal) != PathKind::None) {
+        system.KindOf(paths.journal) != PathKind::None ||
+        system.KindOf(paths.deleteJournal) != PathKind::None ||
+        system.KindOf(paths.renameJournal) != PathKind::None) {
         return false;
     }
     const PathKind folder = system.KindOf(paths.folder);

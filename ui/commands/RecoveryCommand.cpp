@@ -15,8 +15,7 @@ void RecoverInterruptedSaves(CommandWindow& window) {
         return;
     }
     const Recovery recovery = RecoverSets(system, folder);
-    if (!recovery.finished.empty() || !recovery.restored.empty() || !recovery.keptAside.empty() ||
-        !recovery.leftAlone.empty()) {
+    if (!recovery.Empty()) {
         // The dialog is shown only once its first messages are handled: what
         // is said at start stands in front of the window, not alone.
         ShowWindow(window.Dialog(), SW_SHOW);

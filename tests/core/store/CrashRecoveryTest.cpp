@@ -19,9 +19,29 @@
 
 namespace {
 
-const std::u16string kFinished = u"Dokończono zapisywanie zestawu „Zestaw”.";
-const std::u16string kRestored =
-    u"Przywrócono poprzedni zestaw „Zestaw”, bo zapisywanie nowego zostało przerwane.";
+// What the next start says of each run: when it finished the run, and when it
+// put the old set back (a replace says so whenever its journal was written,
+// a rename or a delete whenever anything had moved).
+struct RunReports {
+    std::u16string finished;
+    std::u16string restored;
+};
+RunReports ReportsOf(CrashRun run) {
+    switch (run) {
+        case CrashRun::NewSet:
+        case CrashRun::Replace:
+            break;
+        case CrashRun::Rename:
+            return {u"Dokończono zmianę nazwy zestawu „Zestaw” na „Nowy”.",
+                    u"Przywrócono zestaw „Zestaw” pod jego nazwą, bo zmiana nazwy na „Nowy” "
+                    u"została przerwana."};
+        case CrashRun::Delete:
+            return {u"Dokończono usuwanie zestawu „Zestaw”; jest w Koszu.",
+                    u"Przywrócono zestaw „Zestaw”, bo jego usuwanie zostało przerwane."};
+    }
+    return {u"Dokończono zapisywanie zestawu „Zestaw”.",
+            u"Przywrócono poprzedni zestaw „Zestaw”, bo zapisywanie nowego zostało przerwane."};
+}
 
 // What stands beside the program; natively the stand-in Recycle Bin is a
 // folder there too, and is left out.
@@ -30,7 +50,65 @@ FolderSnapshot Beside(const std::u16string& apps) {
 }
 
 const char* RunName(CrashRun run) {
-    return run == CrashRun::NewSet ? "a new set" : "a replace";
+    switch (run) {
+        case CrashRun::NewSet:
+            break;
+        case CrashRun::Replace:
+            return "a replace";
+        case CrashRun::Rename:
+            return "a rename";
+        case CrashRun::Delete:
+            return "a delete";
+    }
+    return "a new set";
+}
+
+// The steps of each run without a crash: flushes of three files (two sounds,
+// the descriptor) and the journal, two renames; a replace and a rename move
+// the old set aside too and recycle it; a delete flushes its journal, moves
+// the set aside and recycles it.
+int StepsOf(CrashRun run) {
+    switch (run) {
+        case CrashRun::NewSet:
+            break;
+        case CrashRun::Replace:
+        case CrashRun::Rename:
+            return 9;
+        case CrashRun::Delete:
+            return 4;
+    }
+    return 6;
+}
+
+#ifdef _WIN32
+// The run as the crash child names it.
+const wchar_t* ChildRunName(CrashRun run) {
+    switch (run) {
+        case CrashRun::NewSet:
+            break;
+        case CrashRun::Replace:
+            return L"replace";
+        case CrashRun::Rename:
+            return L"rename";
+        case CrashRun::Delete:
+            return L"delete";
+    }
+    return L"new";
+}
+#endif
+
+// The journal a run writes before its first rename.
+std::u16string JournalOf(const std::u16string& apps, CrashRun run) {
+    switch (run) {
+        case CrashRun::NewSet:
+        case CrashRun::Replace:
+            break;
+        case CrashRun::Rename:
+            return SetPathsFor(apps, kCrashNewName).renameJournal;
+        case CrashRun::Delete:
+            return SetPathsFor(apps, kCrashSetName).deleteJournal;
+    }
+    return SetPathsFor(apps, kCrashSetName).journal;
 }
 
 class CrashRecoveryTest : public testing::TestWithParam<CrashRun> {
@@ -41,14 +119,10 @@ protected:
         const std::u16string apps = CrashSceneApps(m_reference.Path());
         TestSystem real(apps + u"maker.exe");
         FailingSystem counting(real);
-        RecordingWindow window = CrashRunWindow(m_reference.Path(), GetParam(), real);
-        ASSERT_TRUE(GenerateSet(window, counting));
+        ASSERT_TRUE(RunCrashScene(m_reference.Path(), GetParam(), real, counting));
         m_steps = counting.steps;
         m_newState = Beside(apps);
-        // Flushes of three files (two sounds, the descriptor) and the
-        // journal, two renames; a replace moves the old set aside too and
-        // recycles it.
-        ASSERT_EQ(m_steps, GetParam() == CrashRun::NewSet ? 6 : 9);
+        ASSERT_EQ(m_steps, StepsOf(GetParam()));
     }
 
     // After a crash and the next start: the set is the old one or the new
@@ -62,12 +136,26 @@ protected:
         EXPECT_TRUE(recovery.keptAside.empty());
         const FolderSnapshot after = Beside(apps);
         const std::u16string report = RecoveryReport(recovery);
+        const RunReports reports = ReportsOf(GetParam());
         if (after == m_newState) {
-            EXPECT_EQ(report, kFinished);
+            EXPECT_EQ(report, reports.finished);
         } else {
             EXPECT_EQ(after, oldState) << "neither the old set nor the new one";
-            const bool replace = GetParam() == CrashRun::Replace;
-            EXPECT_EQ(report, replace && journalWritten ? kRestored : u"");
+            switch (GetParam()) {
+                case CrashRun::NewSet:
+                    EXPECT_EQ(report, u"");
+                    break;
+                case CrashRun::Replace:
+                    EXPECT_EQ(report, journalWritten ? reports.restored : u"");
+                    break;
+                case CrashRun::Rename:
+                case CrashRun::Delete:
+                    if (!report.empty()) {
+                        EXPECT_TRUE(journalWritten);
+                        EXPECT_EQ(report, reports.restored);
+                    }
+                    break;
+            }
         }
         // Once done, a start finds nothing more to do.
         EXPECT_EQ(RecoveryReport(RecoverSets(system, apps)), u"");
@@ -89,12 +177,11 @@ TEST_P(CrashRecoveryTest, ACrashBeforeAnyStepIsFinishedOrUndoneAtTheNextStart) {
         TestSystem real(apps + u"maker.exe");
         FailingSystem crashing(real);
         crashing.crashAtStep = step;
-        RecordingWindow window = CrashRunWindow(root.Path(), GetParam(), real);
 
-        GenerateSet(window, crashing);
+        RunCrashScene(root.Path(), GetParam(), real, crashing);
 
         ASSERT_TRUE(crashing.crashed);
-        const bool journalWritten = Exists(SetPathsFor(apps, kCrashSetName).journal);
+        const bool journalWritten = Exists(JournalOf(apps, GetParam()));
         ExpectRecovered(root.Path(), oldState, journalWritten);
     }
 }
@@ -112,8 +199,7 @@ TEST_P(CrashRecoveryTest, AProcessEndedBeforeAnyStepIsFinishedOrUndoneAtTheNextS
 #ifdef _WIN32
         const std::u16string rootPath = root.Path();
         std::wstring command = L"crash-child \"" + std::wstring(rootPath.begin(), rootPath.end()) +
-                               L"\" " + (GetParam() == CrashRun::Replace ? L"replace " : L"new ") +
-                               std::to_wstring(step);
+                               L"\" " + ChildRunName(GetParam()) + L" " + std::to_wstring(step);
         const std::wstring child = WindowsPathFromLinux(TONVARO_CRASH_CHILD_EXE);
         STARTUPINFOW startup = {};
         startup.cb = sizeof(startup);
@@ -134,23 +220,33 @@ TEST_P(CrashRecoveryTest, AProcessEndedBeforeAnyStepIsFinishedOrUndoneAtTheNextS
             FailingSystem crashing(real);
             crashing.crashAtStep = step;
             crashing.crashForReal = true;
-            RecordingWindow window = CrashRunWindow(root.Path(), GetParam(), real);
-            GenerateSet(window, crashing);
+            RunCrashScene(root.Path(), GetParam(), real, crashing);
             _exit(0);
         }
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
 #endif
-        const bool journalWritten = Exists(SetPathsFor(apps, kCrashSetName).journal);
+        const bool journalWritten = Exists(JournalOf(apps, GetParam()));
         ExpectRecovered(root.Path(), oldState, journalWritten);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, CrashRecoveryTest,
-                         testing::Values(CrashRun::NewSet, CrashRun::Replace),
+                         testing::Values(CrashRun::NewSet, CrashRun::Replace, CrashRun::Rename,
+                                         CrashRun::Delete),
                          [](const testing::TestParamInfo<CrashRun>& info) {
-                             return info.param == CrashRun::NewSet ? "NewSet" : "Replace";
+                             switch (info.param) {
+                                 case CrashRun::NewSet:
+                                     break;
+                                 case CrashRun::Replace:
+                                     return "Replace";
+                                 case CrashRun::Rename:
+                                     return "Rename";
+                                 case CrashRun::Delete:
+                                     return "Delete";
+                             }
+                             return "NewSet";
                          });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "store/LoadSet.h"
 #include "store/ManageSets.h"
@@ -272,63 +273,110 @@ TEST_F(ManageSetsTest, EachFailingStepOfARenameLeavesTheOldSetWhole) {
     ASSERT_EQ(SetFiles(Beside(), kName), SetFiles(m_before, kName));
     const FolderSnapshot start = Beside();
 
-    for (int failing = 0; failing <= renames; ++failing) {
-        SCOPED_TRACE(failing == 0 ? std::string("Recycle Bin")
-                                  : "rename " + std::to_string(failing));
+    for (int failing = -1; failing <= renames; ++failing) {
+        SCOPED_TRACE(failing == -1  ? std::string("journal flushed")
+                     : failing == 0 ? std::string("Recycle Bin")
+                                    : "rename " + std::to_string(failing));
         // Natively the Recycle Bin is a folder that takes one item of a name.
         std::filesystem::remove_all(NativePath(m_apps + u"Kosz"));
         FailingSystem system(m_system);
-        if (failing == 0) {
+        if (failing == -1) {
+            system.failFlush = true;
+        } else if (failing == 0) {
             system.failRecycle = true;
         } else {
             system.failRenameAt = failing;
         }
         m_window.messages.clear();
         EXPECT_EQ(RenameSet(m_window, system, kName, u"Nowy"), u"");
-        EXPECT_FALSE(m_window.messages.empty());
-        const FolderSnapshot now = Beside();
-        EXPECT_EQ(SetFiles(now, kName), SetFiles(start, kName));
+        ASSERT_FALSE(m_window.messages.empty());
+        const std::u16string& said = m_window.messages.back().text;
+        EXPECT_TRUE(said.ends_with(u"\n\nNazwa zestawu nie została zmieniona.")) << ToUtf8(said);
         if (failing == 0) {
-            // The Recycle Bin took neither: both stay whole, and the user
-            // hears that the set is under both names.
-            EXPECT_EQ(SetFiles(now, u"Nowy"), Renamed(u"Nowy"));
-            EXPECT_NE(m_window.messages.back().text.find(u"pod obiema nazwami"),
-                      std::u16string::npos);
-            ASSERT_EQ(RecycleSet(m_system, SetPathsFor(m_apps, u"Nowy")).Recycled(), true);
-        } else {
-            EXPECT_EQ(SetFiles(now, u"Nowy"), FolderSnapshot{});
+            // The Recycle Bin refusing the old set undoes the whole rename:
+            // a set never stays under both names.
+            EXPECT_EQ(said,
+                      u"Nie udało się przenieść zestawu „Mój_zestaw” do Kosza.\n\nNazwa "
+                      u"zestawu nie została zmieniona.");
         }
         EXPECT_EQ(Beside(), start);
     }
 }
 
-// A crash at any step of a rename, and the recovery at the next start: the
-// set is whole under its old name or under its new one, never lost.
-TEST_F(ManageSetsTest, ACrashAtAnyStepOfARenameLeavesTheSetWholeUnderOneOfItsNames) {
-    for (int step = 1;; ++step) {
-        SCOPED_TRACE("crash at step " + std::to_string(step));
-        std::filesystem::remove_all(NativePath(m_apps));
-        for (const auto& [path, bytes] : m_before) {
-            if (path.ends_with(u"\\")) {
-                std::filesystem::create_directories(NativePath(m_apps + path));
-            } else {
-                WriteBytesTo(m_apps + path, bytes);
+// What stands beside the program after a crash at each step of a rename or a
+// delete and the recovery at the next start: exactly the set as it was, or
+// exactly the set as the finished command leaves it (renamed, or in the
+// Recycle Bin), never a part of one, nothing of ours besides; and the user
+// hears which. A second start finds nothing to do.
+TEST_F(ManageSetsTest, ACrashAtAnyStepOfARenameOrADeleteIsFinishedOrUndoneAtTheNextStart) {
+    FolderSnapshot withoutSet = m_before;
+    for (const auto& [path, bytes] : SetFiles(m_before, kName)) {
+        withoutSet.erase(path);
+    }
+    FolderSnapshot renamed = withoutSet;
+    for (const auto& [path, bytes] : Renamed(u"Nowy")) {
+        renamed[path] = bytes;
+    }
+    const struct {
+        const char* command;
+        std::function<bool(SystemOperations&)> run;
+        FolderSnapshot done;
+        std::u16string finished;
+        std::u16string restored;
+    } commands[] = {
+        {"rename",
+         [this](SystemOperations& system) {
+             return RenameSet(m_window, system, kName, u"Nowy") == u"Nowy";
+         },
+         renamed, u"Dokończono zmianę nazwy zestawu „Mój_zestaw” na „Nowy”.",
+         u"Przywrócono zestaw „Mój_zestaw” pod jego nazwą, bo zmiana nazwy na „Nowy” została "
+         u"przerwana."},
+        {"delete", [this](SystemOperations& system) { return DeleteSet(m_window, system, kName); },
+         withoutSet, u"Dokończono usuwanie zestawu „Mój_zestaw”; jest w Koszu.",
+         u"Przywrócono zestaw „Mój_zestaw”, bo jego usuwanie zostało przerwane."},
+    };
+    for (const auto& command : commands) {
+        int step = 1;
+        for (;; ++step) {
+            SCOPED_TRACE(std::string(command.command) + ", crash at step " + std::to_string(step));
+            std::filesystem::remove_all(NativePath(m_apps));
+            for (const auto& [path, bytes] : m_before) {
+                if (path.ends_with(u"\\")) {
+                    std::filesystem::create_directories(NativePath(m_apps + path));
+                } else {
+                    WriteBytesTo(m_apps + path, bytes);
+                }
             }
+            FailingSystem crashing(m_system);
+            crashing.crashAtStep = step;
+            m_window.messages.clear();
+            m_window.answer = true;
+            const bool done = command.run(crashing);
+            if (!crashing.crashed) {
+                EXPECT_TRUE(done);
+                EXPECT_EQ(Beside(), command.done);
+                break;
+            }
+            const Recovery recovery = RecoverSets(m_system, m_apps);
+            EXPECT_TRUE(recovery.leftAlone.empty());
+            EXPECT_TRUE(recovery.keptAside.empty());
+            const FolderSnapshot now = Beside();
+            const std::u16string report = RecoveryReport(recovery);
+            if (now == command.done) {
+                EXPECT_EQ(report, command.finished);
+            } else {
+                EXPECT_EQ(now, m_before)
+                    << "neither the set as it was nor as the command leaves it";
+                if (!report.empty()) {
+                    EXPECT_EQ(report, command.restored);
+                }
+            }
+            EXPECT_TRUE(RecoverSets(m_system, m_apps).Empty());
+            EXPECT_EQ(Beside(), now);
+            ASSERT_LT(step, 100);
         }
-        FailingSystem crashing(m_system);
-        crashing.crashAtStep = step;
-        m_window.messages.clear();
-        const std::u16string renamed = RenameSet(m_window, crashing, kName, u"Nowy");
-        if (!crashing.crashed) {
-            EXPECT_EQ(renamed, u"Nowy");
-            break;
-        }
-        RecoverSets(m_system, m_apps);
-        const FolderSnapshot now = Beside();
-        const bool oldWhole = SetFiles(now, kName) == SetFiles(m_before, kName);
-        const bool newWhole = SetFiles(now, u"Nowy") == Renamed(u"Nowy");
-        EXPECT_TRUE(oldWhole || newWhole);
-        ASSERT_LT(step, 100);
+        // A journal flushed, the renames, the Recycle Bin: each can be cut.
+        EXPECT_GE(step, 4);
     }
 }
 

@@ -13,16 +13,25 @@
 
 namespace {
 
-// What may stand beside the program after an interrupted publication of the
-// set "Zestaw", by the names the publication uses.
+// What may stand beside the program after an interrupted publication, delete
+// or rename (to "Nowy") of the set "Zestaw", by the names they use.
 const std::u16string kJournal = u"Zestaw.tonvaro-zapis";
 const std::u16string kStagedDescriptor = u"Zestaw.xml.tonvaro-nowy";
 const std::u16string kStagingFolder = u"Zestaw.tonvaro-nowy";
 const std::u16string kAside = u"Zestaw (poprzedni zestaw)";
+const std::u16string kDeleteJournal = u"Zestaw.tonvaro-usun";
+const std::u16string kRenameJournal = u"Nowy.tonvaro-nazwa";
+const std::u16string kRenamedStaging = u"Nowy.tonvaro-nowy";
 
 const std::u16string kFinished = u"Dokończono zapisywanie zestawu „Zestaw”.";
 const std::u16string kRestored =
     u"Przywrócono poprzedni zestaw „Zestaw”, bo zapisywanie nowego zostało przerwane.";
+const std::u16string kDeleteRestored =
+    u"Przywrócono zestaw „Zestaw”, bo jego usuwanie zostało przerwane.";
+const std::u16string kDeleteFinished = u"Dokończono usuwanie zestawu „Zestaw”; jest w Koszu.";
+const std::u16string kRenameRestored =
+    u"Przywrócono zestaw „Zestaw” pod jego nazwą, bo zmiana nazwy na „Nowy” została przerwana.";
+const std::u16string kRenameFinished = u"Dokończono zmianę nazwy zestawu „Zestaw” na „Nowy”.";
 
 // The files of a tree, with every folder above them added as FolderSnapshot
 // lists it; a name ending in a backslash is an empty folder.
@@ -63,6 +72,24 @@ const FolderSnapshot kNewSet = Joined({kNewFolder, kNewDescriptor});
 FolderSnapshot Journal(const std::string& text) {
     return Tree({{kJournal, text}});
 }
+
+// A set being deleted, and the old set being renamed "Nowy": its copy staged
+// or in place under the new name.
+FolderSnapshot DeleteJournal(const std::string& text) {
+    return Tree({{kDeleteJournal, text}});
+}
+FolderSnapshot RenameJournal(const std::string& text) {
+    return Tree({{kRenameJournal, text}});
+}
+const FolderSnapshot kRenamedStagingFolder =
+    Tree({{kRenamedStaging + u"\\Stary.wav", "old sound"}});
+const FolderSnapshot kRenamedStagedDescriptor =
+    Tree({{u"Nowy.xml.tonvaro-nowy", "renamed descriptor"}});
+const FolderSnapshot kRenamedStaged = Joined({kRenamedStagingFolder, kRenamedStagedDescriptor});
+const FolderSnapshot kRenamedFolder = Tree({{u"Nowy\\Stary.wav", "old sound"}});
+const FolderSnapshot kRenamedSet =
+    Joined({kRenamedFolder, Tree({{u"Nowy.xml", "renamed descriptor"}})});
+const FolderSnapshot kOldSetAside = Joined({kOldFolderAside, kOldDescriptorAside});
 
 struct RecoveryCase {
     const char* state;
@@ -202,6 +229,97 @@ const std::vector<RecoveryCase>& Cases() {
                  kStagedDescriptorFile}),
          u"",
          {kAside}},
+        {"a delete journal, nothing moved yet: the set stays, the journal goes",
+         Joined({DeleteJournal("1"), kOldSet}),
+         kOldSet,
+         u"",
+         {}},
+        {"a delete with the aside folder made: the set stays",
+         Joined({DeleteJournal("1"), kOldSet, kEmptyAside}),
+         kOldSet,
+         u"",
+         {}},
+        {"a delete with the descriptor aside: the set put back",
+         Joined({DeleteJournal("1"), kOldFolder, kOldDescriptorAside}),
+         kOldSet,
+         kDeleteRestored,
+         {}},
+        {"a delete with the set aside: the set put back",
+         Joined({DeleteJournal("1"), kOldSetAside}),
+         kOldSet,
+         kDeleteRestored,
+         {}},
+        {"a delete the Recycle Bin took, the journal left: finished",
+         DeleteJournal("1"),
+         {},
+         kDeleteFinished,
+         {}},
+        {"an unwritten delete journal: it goes",
+         Joined({DeleteJournal(std::string(1, '\0')), kOldSet}),
+         kOldSet,
+         u"",
+         {}},
+        {"a delete journal naming no aside folder: nothing is touched",
+         Joined({DeleteJournal("0"), kOldFolder, kOldDescriptorAside}),
+         Joined({DeleteJournal("0"), kOldFolder, kOldDescriptorAside}),
+         u"",
+         {kDeleteJournal}},
+        {"a delete journal beside a folder without its descriptor: nothing is touched",
+         Joined({DeleteJournal("1"), kOldFolder}),
+         Joined({DeleteJournal("1"), kOldFolder}),
+         u"",
+         {kDeleteJournal}},
+        {"another descriptor where the deleted one goes back: nothing is moved over it",
+         Joined({DeleteJournal("1"), kOldFolder, kOldDescriptorAside, kNewDescriptor}),
+         Joined({DeleteJournal("1"), kOldFolder, kOldDescriptorAside, kNewDescriptor}),
+         u"",
+         {kAside + u"\\Zestaw.xml"}},
+        {"a rename journal, nothing moved yet: the staging goes, the old set stays",
+         Joined({RenameJournal("1 Zestaw"), kOldSet, kRenamedStaged}),
+         kOldSet,
+         u"",
+         {}},
+        {"a rename with the old descriptor aside: the old set put back",
+         Joined({RenameJournal("1 Zestaw"), kOldFolder, kOldDescriptorAside, kRenamedStaged}),
+         kOldSet,
+         kRenameRestored,
+         {}},
+        {"a rename with the old set aside: put back",
+         Joined({RenameJournal("1 Zestaw"), kOldSetAside, kRenamedStaged}),
+         kOldSet,
+         kRenameRestored,
+         {}},
+        {"a rename with the new folder in place: the old set put back",
+         Joined(
+             {RenameJournal("1 Zestaw"), kOldSetAside, kRenamedFolder, kRenamedStagedDescriptor}),
+         kOldSet,
+         kRenameRestored,
+         {}},
+        {"a rename with a folder of that name beside the staging folder: that folder stays",
+         Joined({RenameJournal("1 Zestaw"), kOldSetAside, kRenamedFolder, kRenamedStaged}),
+         Joined({kOldSet, kRenamedFolder}),
+         kRenameRestored,
+         {}},
+        {"a rename with the new set in place: the old set to the Recycle Bin",
+         Joined({RenameJournal("1 Zestaw"), kOldSetAside, kRenamedSet}),
+         kRenamedSet,
+         kRenameFinished,
+         {}},
+        {"a rename finished but for the journal: finished",
+         Joined({RenameJournal("1 Zestaw"), kRenamedSet}),
+         kRenamedSet,
+         kRenameFinished,
+         {}},
+        {"an unwritten rename journal: it goes, and the staging",
+         Joined({RenameJournal(""), kOldSet, kRenamedStaged}),
+         kOldSet,
+         u"",
+         {}},
+        {"a rename whose staged descriptor is gone but not in place: nothing is touched",
+         Joined({RenameJournal("1 Zestaw"), kOldSetAside, kRenamedFolder}),
+         Joined({RenameJournal("1 Zestaw"), kOldSetAside, kRenamedFolder}),
+         u"",
+         {kRenameJournal}},
         {"files beside a subfolder in the staging folder: left alone",
          Joined({kOldSet, kStagedFolder, Tree({{kStagingFolder + u"\\inny\\x.wav", "x"}}),
                  kStagedDescriptorFile}),
@@ -252,5 +370,44 @@ TEST_P(RecoveryTableTest, RecoversTheStateAsTheTableSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryState, RecoveryTableTest, testing::Range<size_t>(0, Cases().size()));
+
+// A rename journal is read as anything beside the program may be: only an
+// aside number and a name a set can have, other than the journal's own, are
+// acted on. Anything else is named, and the old set in the aside folder, the
+// staging and every other file stay as they are.
+TEST(RenameJournalTest, OneThatNamesNoOtherSetTouchesNothing) {
+    const struct {
+        const char* what;
+        std::string text;
+    } journals[] = {
+        {"no name", "1"},
+        {"no number", "Zestaw"},
+        {"a number too large", "101 Zestaw"},
+        {"no aside folder", "0 Zestaw"},
+        {"a path", "1 ..\\Zestaw"},
+        {"a device", "1 con"},
+        {"its own name", "1 Nowy"},
+        {"its own name in capitals", "1 NOWY"},
+        {"two spaces", "1  Zestaw"},
+        {"bytes that are no UTF-8", "1 Zest\xff"},
+        {"a name too long for the folder", "1 " + std::string(300, 'x')},
+        {"more than a journal holds", "1 " + std::string(5000, 'x')},
+    };
+    for (const auto& journal : journals) {
+        SCOPED_TRACE(journal.what);
+        TempFolder temp;
+        const std::u16string apps = temp.Path() + u"\\Apps\\";
+        const FolderSnapshot before = Joined(
+            {RenameJournal(journal.text), kOldSetAside, kRenamedFolder, kRenamedStagedDescriptor});
+        Make(apps, before);
+        TestSystem system(apps + u"maker.exe");
+
+        const Recovery recovery = RecoverSets(system, apps);
+
+        EXPECT_EQ(SnapshotWithout(SnapshotFolder(apps), {u"Kosz"}), before);
+        EXPECT_EQ(RecoveryReport(recovery), u"");
+        EXPECT_EQ(recovery.leftAlone, std::vector<std::u16string>{apps + kRenameJournal});
+    }
+}
 
 }  // namespace

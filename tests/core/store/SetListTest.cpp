@@ -188,6 +188,14 @@ TEST_F(SetListTest, ListsExactlyTheSetsWithTheirState) {
              WriteBytesTo(SetPathsFor(t.m_apps, u"Wtoku").journal, "0");
          },
          {}},
+        {"a set being deleted, or renamed to another name (a journal of either is there)",
+         [](SetListTest& t) {
+             t.WholeSet(u"Usuwany");
+             WriteBytesTo(SetPathsFor(t.m_apps, u"Usuwany").deleteJournal, "1");
+             t.WholeSet(u"Nowa");
+             WriteBytesTo(SetPathsFor(t.m_apps, u"Nowa").renameJournal, "1 Stara");
+         },
+         {}},
         {"two sets and a stranger",
          [](SetListTest& t) {
              t.WholeSet(u"A");
