@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
+#include "packs/PackSet.h"
 #include "store/LoadSet.h"
 #include "store/ManageSets.h"
 #include "store/PublishSet.h"
 #include "store/RecoverSets.h"
+#include "tests/support/Cp852CodePage.h"
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/Links.h"
 #include "tests/support/ProgramFolderTest.h"
 #include "tests/support/SoundBytes.h"
+#include "tests/support/ZipTesting.h"
 #include "text/Paths.h"
 
 namespace {
@@ -177,6 +181,27 @@ TEST_F(ManageSetsTest, ARenamedSetIsTheOldOneUnderItsNewNames) {
     EXPECT_EQ(loaded.set.author, u"Ala");
     EXPECT_EQ(loaded.set.rows[0], u"%error%");
     EXPECT_EQ(loaded.set.rows[3], m_apps + u"Nowa_nazwa_\\start.wav");
+    // It packs as any set does: the pack holds its files, byte for byte.
+    const std::u16string pack = m_temp.Path() + u"\\paczka.zip";
+    const Cp852CodePage oem;
+    ASSERT_TRUE(PackSet(m_window, m_system, oem, SetPathsFor(m_apps, u"Nowa_nazwa_"), pack));
+    const Extracted extracted = ReadWholeZip(ReadBytes(pack), oem);
+    ASSERT_EQ(extracted.problem, ZipProblem::None);
+    FolderSnapshot packed;
+    for (const ExtractedEntry& entry : extracted.entries) {
+        std::u16string name = entry.name;
+        std::replace(name.begin(), name.end(), u'/', u'\\');
+        if (!entry.folder) {
+            packed[name] = entry.content;
+        }
+    }
+    FolderSnapshot renamedFiles;
+    for (const auto& [path, bytes] : Renamed(u"Nowa_nazwa_")) {
+        if (!path.ends_with(u"\\")) {
+            renamedFiles[path] = bytes;
+        }
+    }
+    EXPECT_EQ(packed, renamedFiles);
 #ifndef _WIN32
     EXPECT_EQ(SnapshotPart(SnapshotFolder(m_apps + u"Kosz"),
                            std::u16string(kName) + u" (poprzedni zestaw)"),
