@@ -12,8 +12,6 @@ constexpr char16_t kCaption[] = u"Tonvaro";
 constexpr char16_t kDeleteBefore[] = u"Usunąć zestaw „";
 constexpr char16_t kDeleteAfter[] = u"”? Trafi do Kosza, skąd można go przywrócić.";
 constexpr char16_t kNotDeleted[] = u"Zestaw nie został usunięty.";
-constexpr char16_t kNotRecycledBefore[] = u"Nie udało się przenieść zestawu „";
-constexpr char16_t kNotRecycledAfter[] = u"” do Kosza.";
 constexpr char16_t kNotPutBack[] =
     u"Zestawu nie udało się przywrócić na miejsce; jest w folderze programu w folderze:\n";
 
@@ -40,7 +38,7 @@ bool Recycle(WindowOperations& window, SystemOperations& system, const SetPaths&
     if (recycled.Recycled()) {
         return true;
     }
-    std::u16string text = kNotRecycledBefore + paths.name + kNotRecycledAfter;
+    std::u16string text = NotRecycledMessage(paths.name);
     if (!recycled.restored) {
         text += u"\n\n" + (kNotPutBack + recycled.keptAside);
     } else {

@@ -17,6 +17,17 @@ constexpr char16_t kRenameFinishedBefore[] = u"Dokończono zmianę nazwy zestawu
 constexpr char16_t kRenameFinishedMiddle[] = u"” na „";
 constexpr char16_t kRenameFinishedAfter[] = u"”.";
 
+// What stands under a journal's name; anything but a plain file or nothing
+// is named and left alone.
+PathKind KindOfJournal(SystemOperations& system, const std::u16string& journal,
+                       Recovery& recovery) {
+    const PathKind kind = system.KindOf(journal);
+    if (kind == PathKind::Folder || kind == PathKind::Link) {
+        LeaveAlone(recovery, journal);
+    }
+    return kind;
+}
+
 // Removes a journal whose work has ended; false, naming it, when it stays.
 bool EndJournal(SystemOperations& system, const std::u16string& journal, Recovery& recovery) {
     if (system.RemoveFile(journal)) {
@@ -61,15 +72,9 @@ std::u16string CheckedOldName(SystemOperations& system, const SetPaths& paths,
 }  // namespace
 
 bool RecoverDelete(SystemOperations& system, const SetPaths& paths, Recovery& recovery) {
-    switch (system.KindOf(paths.deleteJournal)) {
-        case PathKind::None:
-            return true;
-        case PathKind::File:
-            break;
-        case PathKind::Folder:
-        case PathKind::Link:
-            LeaveAlone(recovery, paths.deleteJournal);
-            return false;
+    const PathKind journal = KindOfJournal(system, paths.deleteJournal, recovery);
+    if (journal != PathKind::File) {
+        return journal == PathKind::None;
     }
     const int number = ReadJournal(system, paths.deleteJournal);
     if (number == kJournalUnwritten) {
@@ -112,15 +117,9 @@ bool RecoverDelete(SystemOperations& system, const SetPaths& paths, Recovery& re
 }
 
 bool RecoverRename(SystemOperations& system, const SetPaths& paths, Recovery& recovery) {
-    switch (system.KindOf(paths.renameJournal)) {
-        case PathKind::None:
-            return true;
-        case PathKind::File:
-            break;
-        case PathKind::Folder:
-        case PathKind::Link:
-            LeaveAlone(recovery, paths.renameJournal);
-            return false;
+    const PathKind journal = KindOfJournal(system, paths.renameJournal, recovery);
+    if (journal != PathKind::File) {
+        return journal == PathKind::None;
     }
     std::u16string oldName;
     const int number = ReadRenameJournal(system, paths.renameJournal, oldName);

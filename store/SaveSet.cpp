@@ -259,7 +259,7 @@ std::u16string CauseOf(PublishStep step, const SetPaths& paths, const SetPaths& 
         case PublishStep::OldDescriptor:
             return Lines(kOldSetBusy, {oldPaths.descriptor});
         case PublishStep::Recycle:
-            return kNotRecycledBefore + oldPaths.name + kNotRecycledAfter;
+            return NotRecycledMessage(oldPaths.name);
         case PublishStep::Descriptor:
             return Lines(kDescriptorFailed, {paths.descriptor});
         case PublishStep::Journal:
@@ -332,6 +332,10 @@ std::u16string ListedSetProblem(const SetFound& found, const SetPaths& paths) {
     const std::u16string problem =
         found.state == SetOnDisk::None ? std::u16string() : SetProblem(found, paths);
     return problem.empty() ? kGoneBefore + paths.name + kGoneAfter : problem;
+}
+
+std::u16string NotRecycledMessage(const std::u16string& name) {
+    return kNotRecycledBefore + name + kNotRecycledAfter;
 }
 
 std::u16string NameTakenMessage(const std::u16string& name) {

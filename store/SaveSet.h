@@ -98,6 +98,9 @@ std::u16string ListedSetProblem(const SetFound& found, const SetPaths& paths);
 // "Zestaw „<name>” już istnieje w folderze programu. Podaj inną nazwę."
 std::u16string NameTakenMessage(const std::u16string& name);
 
+// "Nie udało się przenieść zestawu „<name>” do Kosza."
+std::u16string NotRecycledMessage(const std::u16string& name);
+
 // Said after a rename that did not happen.
 inline constexpr char16_t kNotRenamed[] = u"Nazwa zestawu nie została zmieniona.";
 
