@@ -92,6 +92,13 @@ RECT MainDialogFixture::MakeRoomBelowTheRows() {
 }
 
 void MainDialogFixture::RightClick(int row) {
+    // What the window system has sent this thread is handled first, as it
+    // is before a real click, which comes through the same X connection
+    // after it. Wine handles the X events sent to this thread when it finds
+    // the thread's queue empty; after a box, the first time may be inside the
+    // menu's own loop, where the late news that the window lost the focus to
+    // the box ends the menu (WM_CANCELMODE) before the planned key reaches it.
+    Pump(0);
     const POINT middle = RowMiddle(row);
     POINT screen = middle;
     ClientToScreen(List(), &screen);

@@ -46,8 +46,9 @@ protected:
     static void Pump(DWORD milliseconds);
     // The middle of a row, in the list's client coordinates.
     POINT RowMiddle(int row) const;
-    // Right-click on a row as a mouse does: the pointer there, the button
-    // down and up on the list.
+    // Right-click on a row as a mouse does, once the window has handled
+    // what came before: the pointer there, the button down and up on the
+    // list.
     void RightClick(int row);
     // Chooses an item of the list's context menu by its mnemonic.
     void Choose(int row, wchar_t mnemonic) {

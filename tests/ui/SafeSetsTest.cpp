@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -428,11 +429,19 @@ TEST_F(SafeSets, APreviewStopsWhenItsRowChangesOrASetIsLoaded) {
          },
          true},
     };
+    const auto waveStarted = [this] {
+        return std::any_of(m_sound.calls.begin(), m_sound.calls.end(), [](const std::string& call) {
+            return call.starts_with("PlaySoundW(memory of ");
+        });
+    };
     for (const auto& change : changes) {
         SCOPED_TRACE(change.change);
         SetCell(4, wave);
         SetCell(5, other);
         Choose(4, L'o');
+        // The preview plays; else no change could be seen to stop it, nor to
+        // leave it playing.
+        ASSERT_TRUE(waveStarted()) << testing::PrintToString(m_sound.calls);
         m_sound.calls.clear();
         m_sound.waveIntactAtStop = false;
 
