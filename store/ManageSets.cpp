@@ -12,6 +12,7 @@ constexpr char16_t kCaption[] = u"Tonvaro";
 constexpr char16_t kDeleteBefore[] = u"Usunąć zestaw „";
 constexpr char16_t kDeleteAfter[] = u"”? Trafi do Kosza, skąd można go przywrócić.";
 constexpr char16_t kNotDeleted[] = u"Zestaw nie został usunięty.";
+constexpr char16_t kJournalFailed[] = u"Nie udało się zapisać pliku:\n";
 constexpr char16_t kNotPutBack[] =
     u"Zestawu nie udało się przywrócić na miejsce; jest w folderze programu w folderze:\n";
 
@@ -39,6 +40,9 @@ bool Recycle(WindowOperations& window, SystemOperations& system, const SetPaths&
         return true;
     }
     std::u16string text = NotRecycledMessage(paths.name);
+    if (recycled.failed == PublishStep::Journal) {
+        text += u"\n\n" + (kJournalFailed + paths.deleteJournal);
+    }
     if (!recycled.restored) {
         text += u"\n\n" + (kNotPutBack + recycled.keptAside);
     } else {

@@ -251,8 +251,9 @@ StagedSet BuildStagedSet(SystemOperations& system, SoundSource& sounds, const Se
 }
 
 // Why a publication failed; the old set's paths are a replaced set's own, or
-// those of the set a rename gives a new name.
-std::u16string CauseOf(PublishStep step, const SetPaths& paths, const SetPaths& oldPaths) {
+// those of the set a rename gives a new name, and journal the one it writes.
+std::u16string CauseOf(PublishStep step, const SetPaths& paths, const SetPaths& oldPaths,
+                       const std::u16string& journal) {
     switch (step) {
         case PublishStep::OldFolder:
             return Lines(kOldSetBusy, {oldPaths.folder});
@@ -263,7 +264,7 @@ std::u16string CauseOf(PublishStep step, const SetPaths& paths, const SetPaths& 
         case PublishStep::Descriptor:
             return Lines(kDescriptorFailed, {paths.descriptor});
         case PublishStep::Journal:
-            return Lines(kWriteFailed, {paths.journal});
+            return Lines(kWriteFailed, {journal});
         case PublishStep::Aside:
             return Lines(kNoAsideName, {AsideFolder(oldPaths, 1)});
         case PublishStep::Folder:
@@ -549,7 +550,8 @@ SavedSet SaveSet(WindowOperations& window, SystemOperations& system, const SetTo
                                     : renaming ? RenameStagedSet(system, oldPaths, paths)
                                                : PublishNewSet(system, paths);
     if (published.failed != PublishStep::Done) {
-        const std::u16string cause = CauseOf(published.failed, paths, oldPaths);
+        const std::u16string cause = CauseOf(published.failed, paths, oldPaths,
+                                             renaming ? paths.renameJournal : paths.journal);
         work.End();
         if (published.restored && system.WorkStopped()) {
             DiscardRun(system, paths);

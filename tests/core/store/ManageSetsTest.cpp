@@ -284,6 +284,40 @@ TEST_F(ManageSetsTest, ASetGoneOrReplacedSinceTheListWasReadIsNamedAndLeftAlone)
     }
 }
 
+// A link standing under the name of a delete's or a rename's journal is
+// never written through: the command is refused naming it, and nothing
+// changes, where the link leads least of all.
+TEST_F(ManageSetsTest, ALinkUnderAJournalsNameIsNeverWrittenThrough) {
+    TempFolder target;
+    WriteBytesTo(target.Path() + u"\\praca.txt", "years of work");
+    const struct {
+        const char* command;
+        std::u16string link;
+        std::function<bool()> run;
+    } cases[] = {
+        {"delete", SetPathsFor(m_apps, kName).deleteJournal,
+         [this] { return DeleteSet(m_window, m_system, kName); }},
+        {"rename", SetPathsFor(m_apps, u"Nowy").renameJournal,
+         [this] { return RenameSet(m_window, m_system, kName, u"Nowy") == u"Nowy"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(MakeLink(c.link, target.Path()));
+        const FolderSnapshot before = Beside();
+        m_window.answer = true;
+        m_window.messages.clear();
+
+        EXPECT_FALSE(c.run());
+
+        ASSERT_FALSE(m_window.messages.empty());
+        EXPECT_NE(m_window.messages.back().text.find(c.link), std::u16string::npos)
+            << ToUtf8(m_window.messages.back().text);
+        EXPECT_EQ(Beside(), before);
+        EXPECT_EQ(SnapshotFolder(target.Path()), (FolderSnapshot{{u"praca.txt", "years of work"}}));
+        std::filesystem::remove(NativePath(c.link));
+    }
+}
+
 // Every rename, flush and Recycle Bin step failing in turn: the old set is
 // whole under its name afterwards, and nothing is left under the new one.
 TEST_F(ManageSetsTest, EachFailingStepOfARenameLeavesTheOldSetWhole) {
