@@ -290,20 +290,23 @@ TEST_F(ManageSetsTest, ASetGoneOrReplacedSinceTheListWasReadIsNamedAndLeftAlone)
 TEST_F(ManageSetsTest, ALinkUnderAJournalsNameIsNeverWrittenThrough) {
     TempFolder target;
     WriteBytesTo(target.Path() + u"\\praca.txt", "years of work");
+    // Both links stand at once: neither command uses the other's journal.
+    const std::u16string deleteLink = SetPathsFor(m_apps, kName).deleteJournal;
+    const std::u16string renameLink = SetPathsFor(m_apps, u"Nowy").renameJournal;
+    ASSERT_TRUE(MakeLink(deleteLink, target.Path()));
+    ASSERT_TRUE(MakeLink(renameLink, target.Path()));
+    const FolderSnapshot before = Beside();
     const struct {
         const char* command;
         std::u16string link;
         std::function<bool()> run;
     } cases[] = {
-        {"delete", SetPathsFor(m_apps, kName).deleteJournal,
-         [this] { return DeleteSet(m_window, m_system, kName); }},
-        {"rename", SetPathsFor(m_apps, u"Nowy").renameJournal,
+        {"delete", deleteLink, [this] { return DeleteSet(m_window, m_system, kName); }},
+        {"rename", renameLink,
          [this] { return RenameSet(m_window, m_system, kName, u"Nowy") == u"Nowy"; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
-        ASSERT_TRUE(MakeLink(c.link, target.Path()));
-        const FolderSnapshot before = Beside();
         m_window.answer = true;
         m_window.messages.clear();
 
@@ -314,7 +317,6 @@ TEST_F(ManageSetsTest, ALinkUnderAJournalsNameIsNeverWrittenThrough) {
             << ToUtf8(m_window.messages.back().text);
         EXPECT_EQ(Beside(), before);
         EXPECT_EQ(SnapshotFolder(target.Path()), (FolderSnapshot{{u"praca.txt", "years of work"}}));
-        std::filesystem::remove(NativePath(c.link));
     }
 }
 
